@@ -1,0 +1,58 @@
+#pragma once
+// The constructs that differ between Transact-SQL and SQLite. Statement
+// builders are written once and take these pieces from the dialect of the
+// transaction they run on. The Transact-SQL pieces are the exact texts the
+// statements are known by; the SQLite pieces behave the same.
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Dialect {
+ public:
+  enum class Kind { TransactSql, Sqlite };
+
+  static const Dialect& transact_sql();
+  static const Dialect& sqlite();
+
+  Kind kind() const { return kind_; }
+  bool is_transact_sql() const { return kind_ == Kind::TransactSql; }
+
+  // Owner prefix of table names: "dbo." / "".
+  std::string owner() const;
+  // Collation of character columns: "COLLATE Japanese_BIN" / "COLLATE RTRIM".
+  std::string collate() const;
+  // Index kind of primary keys and indexes: "NONCLUSTERED" / "".
+  std::string nonclustered() const;
+  // Null replacement function name: "IsNull" / "IFNULL".
+  std::string isnull_fn() const;
+  // isnull_fn() + "(" + expr + "," + dflt + ")".
+  std::string isnull(std::string_view expr, std::string_view dflt) const;
+  // String concatenation operator: "+" / "||".
+  std::string concat() const;
+  // Row limit: top(1) is "TOP 1 " / ""; limit(1) is "" / " LIMIT 1".
+  std::string top(int n) const;
+  std::string limit(int n) const;
+  // An empty string in double quotes: "\"\"" / "''".
+  std::string dq_empty() const;
+  // The catalogue of objects by name: "dbo.sysobjects" or "sysobjects" / "sqlite_master".
+  std::string catalogue(bool with_owner) const;
+
+  // CONVERT(char, DATEADD(day, <days>, '20' + SubString(<col>,1,2) + '-' + ...),12):
+  // the yymmdd text <col> moved by <days> days, as yymmdd. Invalid dates fail the statement.
+  std::string date_add_style12(std::string_view days, std::string_view col) const;
+  // SUBSTRING(CONVERT(char,DATEADD(day, 1 - <piece>,'20' + SUBSTRING(<col>,1,2) + ...),112),3,6):
+  // the business date of a band piece.
+  std::string business_date(std::string_view piece, std::string_view col) const;
+
+  // Extra column constraint that keeps a declared type's limits on SQLite
+  // (smallint and int ranges, char(n) lengths); "" on Transact-SQL.
+  // type is as written in the statement: "smallint", "int", "integer", "char(6)", "Char(13)".
+  std::string type_check(std::string_view column, std::string_view type) const;
+
+ private:
+  explicit Dialect(Kind k) : kind_(k) {}
+  Kind kind_;
+};
+
+}  // namespace rt

@@ -1,0 +1,79 @@
+#pragma once
+// A database transaction object as the programs use it: connection settings,
+// the outcome of the last operation (SQLCode, SQLDBCode, SQLErrText) and the
+// operations EXECUTE IMMEDIATE, COMMIT, ROLLBACK, SELECT ... INTO and a
+// dynamic cursor. Manual commit: statements stay pending until COMMIT or
+// ROLLBACK. One statement per text: a text with a second statement is refused.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/dialect.h"
+#include "runtime/value.h"
+
+namespace rt {
+
+class Transaction;
+
+// Backend of a connected transaction (one per DBMS).
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual const Dialect& dialect() const = 0;
+  virtual void execute_immediate(Transaction& t, const std::string& sql) = 0;
+  virtual void commit(Transaction& t) = 0;
+  virtual void rollback(Transaction& t) = 0;
+  virtual void select_into(Transaction& t, const std::string& sql, const std::vector<Value>& params,
+                           std::vector<Value>& into) = 0;
+  virtual std::unique_ptr<class Cursor> open_cursor(Transaction& t, const std::string& sql) = 0;
+};
+
+// A dynamic cursor; FETCH sets SQLCode of its transaction: 0 a row, 100 the end, -1 an error.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual void fetch(std::vector<Value>& row) = 0;
+  virtual void close() = 0;
+};
+
+class Transaction {
+ public:
+  Transaction();
+  virtual ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Connection settings, filled before connect().
+  std::string DBMS = "SQLite";
+  std::string Database;  // SQLite: path of the database file
+  std::string DBParm;
+
+  // Outcome of the last operation: 0 success, 100 not found, -1 error.
+  std::int32_t SQLCode = 0;
+  std::int32_t SQLDBCode = 0;
+  std::string SQLErrText;
+  std::int32_t SQLNRows = 0;
+
+  virtual void connect();
+  virtual void disconnect();  // commits what is pending
+  virtual bool connected() const;
+  virtual void execute_immediate(const std::string& sql);
+  virtual void commit();
+  virtual void rollback();
+  // Reads the first row of a fixed statement with '?' parameters into `into`;
+  // SQLCode 100 when there is none.
+  virtual void select_into(const std::string& sql, const std::vector<Value>& params, std::vector<Value>& into);
+  // PREPARE and OPEN of a dynamic cursor; nullptr with SQLCode set when it does not open.
+  virtual std::unique_ptr<Cursor> open_cursor(const std::string& sql);
+  // The dialect of the connected backend, or of DBMS when not connected.
+  virtual const Dialect& dialect() const;
+
+  void set_ok();
+  void set_error(std::int32_t dbcode, std::string text);
+
+ protected:
+  std::unique_ptr<Connection> conn_;
+};
+
+}  // namespace rt
