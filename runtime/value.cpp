@@ -3,38 +3,36 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/strings.h"
+
 namespace rt {
 
 std::optional<std::int64_t> as_int(const Value& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
   if (const auto* d = std::get_if<double>(&v)) {
-    if (!std::isfinite(*d)) return std::nullopt;
-    double t = std::trunc(*d);
-    if (t < -9.2233720368547758e18 || t >= 9.2233720368547758e18) return std::nullopt;
-    return static_cast<std::int64_t>(t);
+    // Outside this range the truncated value has no int64 form.
+    if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(*d));
   }
   if (const auto* s = std::get_if<std::string>(&v)) {
-    // Numbers read back from char columns may carry the blanks of their width.
-    std::string_view t(*s);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    std::string t = trim(std::string_view(*s));
+    if (!IsNumber(t)) return std::nullopt;
+    const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+    const char* last = t.data() + t.size();
+    // Whole integers first, so large ones keep every digit.
     std::int64_t n = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || p != t.data() + t.size() || t.empty()) return std::nullopt;
-    return n;
+    if (auto [ptr, ec] = std::from_chars(first, last, n); ec == std::errc() && ptr == last) return n;
+    double d = 0;
+    std::from_chars(first, last, d);
+    return as_int(Value{d});
   }
   return std::nullopt;
 }
 
 std::optional<std::string> as_text(const Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return String(*i);
+  if (const auto* d = std::get_if<double>(&v)) return String(*d);
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *d);  // shortest text that reads back the same
-    return std::string(buf, ec == std::errc() ? p : buf);
-  }
   return std::nullopt;
 }
 
