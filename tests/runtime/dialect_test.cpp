@@ -66,12 +66,12 @@ TEST(DateArithmetic, AgreesWithTheCalendarOverTheCentury) {
   using namespace std::chrono;
   for (sys_days day = sys_days{2000y / January / 1}; day <= sys_days{2099y / December / 31}; day += days{1}) {
     const year_month_day ymd{day};
-    char in[8];
+    char in[16];
     std::snprintf(in, sizeof in, "%02d%02u%02u", static_cast<int>(ymd.year()) % 100, static_cast<unsigned>(ymd.month()),
                   static_cast<unsigned>(ymd.day()));
     for (int offset : {-1, 0, 1, 31, -366}) {
       const year_month_day r{day + days{offset}};
-      char want[8];
+      char want[16];
       std::snprintf(want, sizeof want, "%02d%02u%02u", static_cast<int>(r.year()) % 100,
                     static_cast<unsigned>(r.month()), static_cast<unsigned>(r.day()));
       ASSERT_EQ(rt::yymmdd_add(in, offset), std::optional<std::string>(want)) << in << " " << offset;
