@@ -1,0 +1,36 @@
+#include "timeband/common/ddl.h"
+
+namespace tb {
+
+namespace {
+
+bool character_type(std::string_view type) {
+  return type.size() >= 4 && (type[0] == 'c' || type[0] == 'C') && (type[1] == 'h' || type[1] == 'H') &&
+         (type[2] == 'a' || type[2] == 'A') && (type[3] == 'r' || type[3] == 'R');
+}
+
+std::string without_blanks(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
+}  // namespace
+
+std::string column_def(const rt::Dialect& d, std::string_view name, std::string_view type,
+                       std::string_view nullness) {
+  std::string s(name);
+  s += ' ';
+  s += type;
+  if (character_type(type)) s += ' ' + d.collate();
+  if (!nullness.empty()) {
+    s += ' ';
+    s += nullness;
+  }
+  const std::string check = d.type_check(name, without_blanks(type));
+  if (!check.empty()) s += ' ' + check;
+  return s;
+}
+
+}  // namespace tb
