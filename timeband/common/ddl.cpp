@@ -28,8 +28,7 @@ std::string column_def(const rt::Dialect& d, std::string_view name, std::string_
     s += ' ';
     s += nullness;
   }
-  const std::string check = d.type_check(name, without_blanks(type));
-  if (!check.empty()) s += ' ' + check;
+  s += d.type_check(name, without_blanks(type));  // brings its own leading blank
   return s;
 }
 

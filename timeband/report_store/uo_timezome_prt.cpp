@@ -4,10 +4,10 @@
 #include <exception>
 #include <functional>
 
-#include "runtime/strings.h"
 #include "timeband/common/band_tables.h"
 #include "timeband/common/master_tables.h"
 #include "timeband/common/pc_name.h"
+#include "timeband/common/period.h"
 #include "timeband/common/request_checks.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/report_store/result_tables.h"
@@ -15,14 +15,6 @@
 namespace tb {
 
 namespace {
-
-// A date whose trimmed length is not 6 bytes is replaced by its last 6 bytes, blanks included.
-void normalise_date(std::optional<std::string>& date) {
-  if (!date) return;
-  const std::string_view value = *date;
-  const std::string trimmed = rt::trim(value);
-  if (rt::lenb(std::string_view(trimmed)) != 6) date = rt::rightb(value, 6);
-}
 
 std::string unexpected_error_text(const char* what) {
   return std::string("予期しないエラーが発生しました。") + (what ? what : "");
