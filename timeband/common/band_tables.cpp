@@ -19,16 +19,6 @@ std::string and_join(const std::vector<std::string>& conditions) {
   return s;
 }
 
-// The columns that both layouts share, up to the title and the times.
-std::string band_columns(const rt::Dialect& d, bool with_seq) {
-  std::string s = column_def(d, "iTenpoCd", "int", "NOT NULL") + " , " + column_def(d, "iRegNo", "int", "NOT NULL") +
-                  " , " + column_def(d, "iTimeNo", "smallint", "NOT NULL") + " , ";
-  if (with_seq) s += column_def(d, "iSeqNo", "smallint", "NOT NULL") + " , ";
-  s += column_def(d, "sTitle", "char (40)", "NULL") + " , " + column_def(d, "sStartTime", "char (4)", "NULL") +
-       " , " + column_def(d, "sEndTime", "char (4)", "NULL");
-  return s;
-}
-
 // Store and register columns, and the conditions of a level, for master `m`.
 struct LevelParts {
   std::string store, reg;
@@ -159,6 +149,26 @@ std::int16_t build_band_table(rt::Transaction& t, const BandTableBuild& b, std::
 
   if (!run_statement(t, b.fill_sql, b.fill_text, errmsg)) return -1;
   return 0;
+}
+
+BandTableBuild time_band_build(const rt::Dialect& d, const std::string& table, const std::string& scope) {
+  return {table,
+          time_band_table_create(d, table),
+          "[" + table + "]の作成(CREATE1)に失敗しました。",
+          time_band_index_create(d, table),
+          "[" + table + "]の作成(CREATE2)に失敗しました。",
+          time_band_fill(table, scope),
+          "ワークテーブルの作成(INSERT)に失敗しました。"};
+}
+
+BandTableBuild settlement_band_build(const rt::Dialect& d, const std::string& table, const std::string& scope) {
+  return {table,
+          settlement_band_table_create(d, table),
+          "[" + table + "]の作成(CREATE1)に失敗しました。",
+          settlement_band_index_create(d, table),
+          "[" + table + "]の作成(CREATE2)に失敗しました。",
+          settlement_band_fill(table, scope),
+          "[" + table + "]の作成(INSERT)に失敗しました。"};
 }
 
 bool drop_table_tested(rt::Transaction& t, const std::string& table) {

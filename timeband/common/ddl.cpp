@@ -32,4 +32,13 @@ std::string column_def(const rt::Dialect& d, std::string_view name, std::string_
   return s;
 }
 
+std::string band_columns(const rt::Dialect& d, bool with_seq) {
+  std::string s = column_def(d, "iTenpoCd", "int", "NOT NULL") + " , " + column_def(d, "iRegNo", "int", "NOT NULL") +
+                  " , " + column_def(d, "iTimeNo", "smallint", "NOT NULL") + " , ";
+  if (with_seq) s += column_def(d, "iSeqNo", "smallint", "NOT NULL") + " , ";
+  s += column_def(d, "sTitle", "char (40)", "NULL") + " , " + column_def(d, "sStartTime", "char (4)", "NULL") +
+       " , " + column_def(d, "sEndTime", "char (4)", "NULL");
+  return s;
+}
+
 }  // namespace tb

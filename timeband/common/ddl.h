@@ -13,4 +13,8 @@ namespace tb {
 std::string column_def(const rt::Dialect& d, std::string_view name, std::string_view type,
                        std::string_view nullness);
 
+// The columns of the band masters and of their per-computer copies, from
+// iTenpoCd to sEndTime (iSeqNo only with `with_seq`), joined by " , ".
+std::string band_columns(const rt::Dialect& d, bool with_seq);
+
 }  // namespace tb

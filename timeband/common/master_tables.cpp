@@ -32,15 +32,16 @@ std::string seed_insert(const std::string& table, const std::string& columns, co
   return " INSERT INTO " + table + " (" + columns + ") VALUES ( " + values + " ) ";
 }
 
+// The first three columns of mPrtBumonH and mPrtBumonM, each line ended.
+std::string bumon_key_columns(const rt::Dialect& d) {
+  return column_def(d, "iTenpoCd", "smallint", "NOT NULL") + ", \n  " + column_def(d, "iRegNo", "smallint", "NOT NULL") +
+         ", \n  " + column_def(d, "iSeq", "smallint", "NOT NULL") + ", \n  ";
+}
+
 MasterStatements mtime(const rt::Dialect& d) {
   MasterStatements m;
   m.name = "mTime";
-  m.create.sql = " CREATE TABLE mTime (" + column_def(d, "iTenpoCd", "int", "NOT NULL") + " , " +
-                 column_def(d, "iRegNo", "int", "NOT NULL") + " , " + column_def(d, "iTimeNo", "smallint", "NOT NULL") +
-                 " , " + column_def(d, "iSeqNo", "smallint", "NOT NULL") + " , " +
-                 column_def(d, "sTitle", "char (40)", "NULL") + " , " +
-                 column_def(d, "sStartTime", "char (4)", "NULL") + " , " +
-                 column_def(d, "sEndTime", "char (4)", "NULL") + " " + d.constraint_separator() +
+  m.create.sql = " CREATE TABLE mTime (" + band_columns(d, true) + " " + d.constraint_separator() +
                  " PRIMARY KEY (\tiTenpoCd, iRegNo, iTimeNo, iSeqNo))";
   m.create.step_text = "[mTime]の作成(CREATE1)に失敗しました。";
   m.create.title = kBoxTitle;
@@ -56,9 +57,7 @@ MasterStatements mtime(const rt::Dialect& d) {
 MasterStatements mprtbumonh(const rt::Dialect& d) {
   MasterStatements m;
   m.name = "mPrtBumonH";
-  m.create.sql = " CREATE TABLE mPrtBumonH \n (" + column_def(d, "iTenpoCd", "smallint", "NOT NULL") + ", \n  " +
-                 column_def(d, "iRegNo", "smallint", "NOT NULL") + ", \n  " +
-                 column_def(d, "iSeq", "smallint", "NOT NULL") + ", \n  " +
+  m.create.sql = " CREATE TABLE mPrtBumonH \n (" + bumon_key_columns(d) +
                  column_def(d, "sTitle", "char(16)", "NOT NULL") + ", \n  " + column_def(d, "iType", "smallint", "") +
                  ", \n  " + column_def(d, "iKbn", "smallint", "") +
                  ", \n CONSTRAINT PK_mPrtBumonH_key PRIMARY KEY (\tiTenpoCd, iRegNo, iSeq ))";
@@ -73,9 +72,7 @@ MasterStatements mprtbumonh(const rt::Dialect& d) {
 MasterStatements mprtbumonm(const rt::Dialect& d) {
   MasterStatements m;
   m.name = "mPrtBumonM";
-  m.create.sql = " CREATE TABLE mPrtBumonM\n (" + column_def(d, "iTenpoCd", "smallint", "NOT NULL") + ", \n  " +
-                 column_def(d, "iRegNo", "smallint", "NOT NULL") + ", \n  " +
-                 column_def(d, "iSeq", "smallint", "NOT NULL") + ", \n  " +
+  m.create.sql = " CREATE TABLE mPrtBumonM\n (" + bumon_key_columns(d) +
                  column_def(d, "sBumonCd", "char(13)", "NOT NULL") +
                  ", \n CONSTRAINT PK_mPrtBumonM_key PRIMARY KEY (\tiTenpoCd, iRegNo, iSeq, sBumonCd ))";
   m.create.step_text = "mPrtBumonMワークテーブルの作成(CREATE)に失敗しました。";
@@ -86,14 +83,8 @@ MasterStatements mprtbumonm(const rt::Dialect& d) {
 MasterStatements mtimeseisan(const rt::Dialect& d) {
   MasterStatements m;
   m.name = "mTimeSeisan";
-  m.create.sql = " CREATE TABLE mTimeSeisan (" + column_def(d, "iTenpoCd", "int", "NOT NULL") + " , " +
-                 column_def(d, "iRegNo", "int", "NOT NULL") + " , " +
-                 column_def(d, "iTimeNo", "smallint", "NOT NULL") + " , " +
-                 column_def(d, "sTitle", "char (40)", "NULL") + " , " +
-                 column_def(d, "sStartTime", "char (4)", "NULL") + " , " +
-                 column_def(d, "sEndTime", "char (4)", "NULL") + ", " +
-                 column_def(d, "iDateKbn", "smallint", "NOT NULL") +
-                 ", PRIMARY KEY (\tiTenpoCd, iRegNo, iTimeNo))";
+  m.create.sql = " CREATE TABLE mTimeSeisan (" + band_columns(d, false) + ", " +
+                 column_def(d, "iDateKbn", "smallint", "NOT NULL") + ", PRIMARY KEY (\tiTenpoCd, iRegNo, iTimeNo))";
   m.create.step_text = "[mTimeSeisan]の作成(CREATE1)に失敗しました。";
   m.create.title = kBoxTitle;
   m.index.push_back({" CREATE UNIQUE INDEX IDX_mTimeSeisan  ON " + d.owner() +

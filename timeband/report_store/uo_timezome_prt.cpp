@@ -117,16 +117,7 @@ std::int16_t uo_timezome_prt::uf_timetbl_create(std::int16_t prm_itenpocd, std::
   prm_time_tbl = is_time_tbl;
 
   rt::Transaction& t = sqlca_of(host_);
-  const rt::Dialect& d = t.dialect();
-  const std::string& name = is_time_tbl;
-  const BandTableBuild build{name,
-                             time_band_table_create(d, name),
-                             "[" + name + "]の作成(CREATE1)に失敗しました。",
-                             time_band_index_create(d, name),
-                             "[" + name + "]の作成(CREATE2)に失敗しました。",
-                             time_band_fill(name, "mReg.iTenpoCd = " + store),
-                             "ワークテーブルの作成(INSERT)に失敗しました。"};
-  return build_band_table(t, build, prm_serrmsg);
+  return build_band_table(t, time_band_build(t.dialect(), is_time_tbl, "mReg.iTenpoCd = " + store), prm_serrmsg);
 }
 
 std::int16_t uo_timezome_prt::uf_timetbl_delete(const std::string&, const std::string&, const std::string&,
@@ -189,16 +180,8 @@ std::int16_t uo_timezome_prt::uf_timeseisantbl_create(std::int16_t prm_itenpocd,
   prm_time_tbl = is_timeseisan_tbl;
 
   rt::Transaction& t = sqlca_of(host_);
-  const rt::Dialect& d = t.dialect();
-  const std::string& name = is_timeseisan_tbl;
-  const BandTableBuild build{name,
-                             settlement_band_table_create(d, name),
-                             "[" + name + "]の作成(CREATE1)に失敗しました。",
-                             settlement_band_index_create(d, name),
-                             "[" + name + "]の作成(CREATE2)に失敗しました。",
-                             settlement_band_fill(name, "mReg.iTenpoCd = " + store),
-                             "[" + name + "]の作成(INSERT)に失敗しました。"};
-  return build_band_table(t, build, prm_serrmsg);
+  return build_band_table(t, settlement_band_build(t.dialect(), is_timeseisan_tbl, "mReg.iTenpoCd = " + store),
+                          prm_serrmsg);
 }
 
 }  // namespace tb
