@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/strings.h"
+
 namespace rt {
 
 namespace {
@@ -85,7 +87,7 @@ void sql_sjis_len(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   sqlite3_result_int64(
-      ctx, sjis_byte_length(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))));
+      ctx, sjis_length(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))));
 }
 
 // What lies after the first statement of a text may only be blanks, semicolons and comments.
@@ -380,23 +382,6 @@ std::optional<std::string> yymmdd_add(std::string_view s, std::int64_t days) {
   out[5] = static_cast<char>('0' + rd % 10);
   out[6] = '\0';
   return std::string(out, 6);
-}
-
-std::int64_t sjis_byte_length(std::string_view s) {
-  std::int64_t n = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > s.size()) len = s.size() - i;
-    std::uint32_t cp = c;
-    if (len == 3) cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                       (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-    const bool single = c < 0x80 || (len == 3 && cp >= 0xFF61 && cp <= 0xFF9F);  // half-width katakana
-    n += single ? 1 : 2;
-    i += len;
-  }
-  return n;
 }
 
 std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& path) {

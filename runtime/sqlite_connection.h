@@ -19,7 +19,4 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
 // The function behind the SQLite date arithmetic (yymmdd_add).
 std::optional<std::string> yymmdd_add(std::string_view yymmdd, std::int64_t days);
 
-// Length of a UTF-8 text in Shift-JIS bytes: ASCII and half-width katakana 1, others 2.
-std::int64_t sjis_byte_length(std::string_view utf8);
-
 }  // namespace rt
