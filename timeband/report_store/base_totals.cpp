@@ -2,6 +2,13 @@
 
 #include <vector>
 
+#include "runtime/strings.h"
+#include "timeband/common/date_condition.h"
+#include "timeband/common/hourglass.h"
+#include "timeband/common/sqlca.h"
+#include "timeband/common/statement_rule.h"
+#include "timeband/report_store/uo_timezome_prt.h"
+
 namespace tb {
 namespace {
 
@@ -126,6 +133,35 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
   }
   sql += "WHERE " + B + ".iSeqNo = " + k;
   return sql;
+}
+
+std::int16_t uo_timezome_prt::uf_timedata_ins_base(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
+                                                   std::int16_t prm_datetype,
+                                                   const std::optional<std::string>& prm_sdate,
+                                                   const std::optional<std::string>& prm_edate,
+                                                   std::string& prm_serrmsg) {
+  const Hourglass oldpointer(host_.ui);
+  host_.g_dbini = "tolvin.ini";
+  host_.g_csvini = "tolvin_csv.ini";
+
+  // The amount source; a missing switch is written back as 0.
+  const std::string ini = host_.gs_currentdir + host_.g_dbini;
+  std::int16_t li_totalkinzeikomiflg =
+      rt::to_integer(std::int64_t{host_.profile.ProfileInt(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", -1)});
+  if (li_totalkinzeikomiflg == -1) {
+    li_totalkinzeikomiflg = 0;
+    host_.profile.SetProfileString(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", std::string("0"));
+  }
+
+  rt::Transaction& sqlca = sqlca_of(host_);
+  const std::string ls_sqldatejyoken =
+      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, is_timeseisan_tbl);
+  for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) {
+    const std::string ls_sqlstr = base_totals_statement(sqlca.dialect(), prm_tblnm, is_time_tbl, prm_itenpocd, li_cnt,
+                                                        ls_sqldatejyoken, li_totalkinzeikomiflg);
+    if (!run_statement(sqlca, ls_sqlstr, kBaseTotalsStepText, prm_serrmsg)) return -1;
+  }
+  return 0;
 }
 
 }  // namespace tb
