@@ -193,6 +193,25 @@ TEST_F(DetailTablesTest, InjectedFailureReportsTheStepText) {
   expect_pointer_restored();
 }
 
+TEST_F(DetailTablesTest, RunFillsTheBaseAndDetailTables) {
+  add_journal(kJournal);
+  const tb::str_tm_parm parm{1, "240301", "240302", 1};
+  ASSERT_EQ(obj->uf_timedata_main(parm, "BASE", "URI", "HEN", "NBK", err), 0) << err;
+  EXPECT_EQ(db.count("BASE"), 3);
+  EXPECT_EQ(db.count("URI"), 7);
+  EXPECT_EQ(db.count("HEN"), 2);
+
+  // A failing returns step ends the run: the band tables go, the tables before it keep their rows.
+  faults->fail_statement("INSERT INTO HEN", 8645, "injected failure");
+  EXPECT_EQ(obj->uf_timedata_main(parm, "BASE", "URI", "HEN", "NBK", err), -1);
+  EXPECT_EQ(err, "時間帯別返品集計データの作成(dTimeZoneHen)に失敗しました。SQL=[8645]injected failure");
+  EXPECT_EQ(db.count("BASE"), 3);
+  EXPECT_EQ(db.count("URI"), 7);
+  EXPECT_EQ(db.count("HEN"), 0);
+  EXPECT_FALSE(db.table_exists("mTime_TESTPC_1"));
+  EXPECT_FALSE(db.table_exists("mTimeSeisanSeisan_TESTPC_1"));
+}
+
 TEST(DetailTablesText, TransactSqlCarriesTheFragments) {
   const std::string cond = " AND ( dRegUriage.sUriageDate BETWEEN '240301' AND '240302') \n";
   const auto count = [](const std::string& s, const std::string& part) {
