@@ -167,6 +167,23 @@ TEST_F(DetailTablesTest, NoLineSelectedSucceedsEmpty) {
   EXPECT_EQ(err, "untouched");
 }
 
+TEST_F(DetailTablesTest, CodesEqualButForTrailingBlanksAreOneGroup) {
+  // Fixed-width codes compare without their trailing blanks, also where a NULL
+  // is written as ''.
+  add_journal({
+      {"240301", "1000", 1, 1, 1, 10, "A", 100, 1, 100, "1", "P"},
+      {"240301", "1000", 1, 1, 1, 10, "A  ", 100, 2, 200, "1 ", "P "},
+      {"240301", "1000", 2, 2, 1, 10, "B", 80, 1, -80, "1", "P"},
+      {"240301", "1000", 2, 2, 1, 10, "B ", 80, 1, -80, "1 ", "P  "},
+  });
+  ASSERT_EQ(run(&tb::uo_timezome_prt::uf_timedata_ins_uri, "URI"), 0) << err;
+  ASSERT_EQ(run(&tb::uo_timezome_prt::uf_timedata_ins_hen, "HEN"), 0) << err;
+  EXPECT_EQ(rows("SELECT rtrim(sCode), iSuryo, iKingaku, rtrim(sSystemCd), rtrim(sSyouhinCd) FROM URI"),
+            (std::vector<std::string>{"A|3|300|1|P"}));
+  EXPECT_EQ(rows("SELECT rtrim(sCode), iSuryo, iTanka, iKingaku, rtrim(sSystemCd), rtrim(sSyouhinCd) FROM HEN"),
+            (std::vector<std::string>{"B|2|80|-160|1|P"}));
+}
+
 TEST_F(DetailTablesTest, GroupsThatCollideOnTheKeyWriteNothing) {
   // Two groups that differ only in the system code, which is not in the key.
   add_journal({

@@ -39,13 +39,15 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
        ".sEndTime) AND (dRegUriage.iTenpoCd = " + S + ") AND (" + B + ".iSeqNo = " + std::to_string(piece) + ")";
   s += date_cond;
   // The texts written with NULL as '' are grouped by that same expression, so
-  // a NULL and an empty text are one group.
+  // a NULL and an empty text are one group. SQLite gives a function's result no
+  // collation: it groups the replaced text as the fixed-width column compares.
+  const std::string as_column = d.is_transact_sql() ? "" : " " + d.collate();
   s += "GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " + B +
        ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, dRegUriage.iDataKbn2, "
        "dRegUriage.iBumonCd, " +
-       code + ", ";
+       code + (kind.code_as_empty ? as_column : "") + ", ";
   if (kind.with_tanka && own_price) s += "dRegUriage.iTanka, ";
-  s += system_cd + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + "\n";
+  s += system_cd + as_column + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + as_column + "\n";
   return s;
 }
 
