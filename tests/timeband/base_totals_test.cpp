@@ -228,6 +228,20 @@ TEST_F(BaseTotalsTest, DateBasis) {
   }
 }
 
+TEST_F(BaseTotalsTest, SettlementTextsEqualButForTrailingBlanksAreOneKey) {
+  // Unsettled lines whose empty settlement date and time carry blanks or not:
+  // fixed-width texts, one total key whose normal and correction totals meet.
+  add_journal({
+      {"240301", "1000", 1, 1, 1, 1, 1, 2, 200, "", ""},
+      {"240301", "1000", 1, 2, 1, 1, 2, 3, 300, "      ", "    "},
+      {"240301", "1000", 1, 2, 12, 0, 2, 1, 0, "  ", " "},
+  });
+  ASSERT_EQ(run(1, "240301", "240301"), 0) << err;
+  EXPECT_EQ(rows("SELECT rtrim(sSeisanDate), rtrim(sSeisanTime), iKyakuSu2, iToriKenSu1, iToriKenSu2, iSuryo1, "
+                 "iSuryo2, iKingaku1, iKingaku2 FROM BASE"),
+            (std::vector<std::string>{"||1|1|1|2|3|200|300"}));
+}
+
 TEST_F(BaseTotalsTest, FailureOfTheSecondPieceKeepsTheFirst) {
   add_journal(kJournal);
   faults->fail_statement("INSERT INTO BASE", 2627, "injected failure", 2);

@@ -120,6 +120,11 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
          "\n WHERE " + band_lines(Ba, S, k, date_cond, "", true) + ") dRegUriage_a\n ON dRegUriage_a.iTenpoCd = " + B +
          ".iTenpoCd AND dRegUriage_a.iRegNo = " + B + ".iRegNo AND dRegUriage_a.iTimeNo = " + B + ".iTimeNo\n";
 
+  // SQLite's automatic index on a derived table compares texts without the
+  // column's collation, so a settlement date or time that differs from the
+  // key's only in trailing blanks would miss its totals: "+" keeps these two
+  // comparisons out of that index.
+  const std::string unindexed = d.is_transact_sql() ? "" : "+";
   for (const Aggregate& a : aggs) {
     const std::string al = a.alias();
     sql += "LEFT JOIN (SELECT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
@@ -128,8 +133,8 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
            " GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
            ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime) AS " + al + "\n ON " + al + ".iTenpoCd = " + B +
            ".iTenpoCd AND " + al + ".iRegNo = " + B + ".iRegNo AND " + al + ".sUriageDate = dRegUriage_a.sUriageDate AND " +
-           al + ".iTimeNo = " + B + ".iTimeNo AND " + al + ".sSeisanDate = dRegUriage_a.sSeisanDate AND " + al +
-           ".sSeisanTime = dRegUriage_a.sSeisanTime\n";
+           al + ".iTimeNo = " + B + ".iTimeNo AND " + unindexed + al + ".sSeisanDate = dRegUriage_a.sSeisanDate AND " +
+           unindexed + al + ".sSeisanTime = dRegUriage_a.sSeisanTime\n";
   }
   sql += "WHERE " + B + ".iSeqNo = " + k;
   return sql;
