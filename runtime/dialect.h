@@ -55,6 +55,10 @@ class Dialect {
   // type is as written in the statement: "smallint", "int", "integer", "char(6)", "Char(13)".
   std::string type_check(std::string_view column, std::string_view type) const;
 
+  // Separator before a table constraint that follows the last column definition:
+  // "" / ",". Transact-SQL takes the constraint without a comma; SQLite needs one.
+  std::string constraint_separator() const { return is_transact_sql() ? "" : ","; }
+
  private:
   explicit Dialect(Kind k) : kind_(k) {}
   Kind kind_;
