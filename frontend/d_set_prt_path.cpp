@@ -1,5 +1,7 @@
 #include "frontend/d_set_prt_path.h"
 
+#include <array>
+
 #include "frontend/look.h"
 
 namespace fe {
@@ -31,30 +33,37 @@ void d_set_prt_path::reset_row() {
   for (auto* c : {bumon_path, plujan_path, time_path}) c->clear();
 }
 
+int d_set_prt_path::index_of(const std::string& column) {
+  if (column == "bumon_path") return 0;
+  if (column == "plujan_path") return 1;
+  if (column == "time_path") return 2;
+  return -1;
+}
+
 QLineEdit* d_set_prt_path::column(const std::string& name) const {
-  if (name == "bumon_path") return bumon_path;
-  if (name == "plujan_path") return plujan_path;
-  if (name == "time_path") return time_path;
-  return nullptr;
+  const int i = index_of(name);
+  return i < 0 ? nullptr : std::array{bumon_path, plujan_path, time_path}[i];
 }
 
 QWidget* d_set_prt_path::object(const std::string& name) const {
-  if (name == "bumon_path_t") return bumon_path_t;
-  if (name == "plujan_path_t") return plujan_path_t;
-  if (name == "time_path_t") return time_path_t;
+  if (name.size() > 2 && name.ends_with("_t")) {
+    const int i = index_of(name.substr(0, name.size() - 2));
+    return i < 0 ? nullptr : std::array{bumon_path_t, plujan_path_t, time_path_t}[i];
+  }
   return column(name);
 }
 
 std::optional<std::string> d_set_prt_path::GetItemString(int row, const std::string& name) const {
-  auto* c = column(name);
-  if (!c || !has_row(row)) return std::nullopt;
-  return values_[c == bumon_path ? 0 : c == plujan_path ? 1 : 2];
+  const int i = index_of(name);
+  if (i < 0 || !has_row(row)) return std::nullopt;
+  return values_[i];
 }
 
 int d_set_prt_path::SetItem(int row, const std::string& name, const std::optional<std::string>& value) {
-  auto* c = column(name);
-  if (!c || !has_row(row)) return -1;
-  values_[c == bumon_path ? 0 : c == plujan_path ? 1 : 2] = value;
+  const int i = index_of(name);
+  if (i < 0 || !has_row(row)) return -1;
+  values_[i] = value;
+  QLineEdit* c = column(name);
   c->setText(value ? qs(*value) : QString());
   c->setCursorPosition(0);
   return 1;

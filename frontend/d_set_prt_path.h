@@ -30,6 +30,7 @@ class d_set_prt_path : public d_form {
   void reset_row() override;
 
  private:
+  static int index_of(const std::string& column);
   QLineEdit* column(const std::string& name) const;
   QWidget* object(const std::string& name) const;
   std::optional<std::string> values_[3];
