@@ -37,10 +37,6 @@ class Dialect {
   std::string dq_empty() const;
   // The catalogue of objects by name: "dbo.sysobjects" or "sysobjects" / "sqlite_master".
   std::string catalogue(bool with_owner) const;
-  // Fixed statement counting the catalogue's objects whose name equals the bound
-  // value, compared as the database compares object names:
-  // "SELECT Count ( *) FROM sysobjects WHERE name = ?" / sqlite_master, without regard to case.
-  std::string catalogue_count(bool with_owner) const;
 
   // CONVERT(char, DATEADD(day, <days>, '20' + SubString(<col>,1,2) + '-' + ...),12):
   // the yymmdd text <col> moved by <days> days, as yymmdd. Invalid dates fail the statement.

@@ -37,7 +37,7 @@ std::string create_table(const rt::Dialect& d, std::string_view name) {
     s += c.type;
     if (c.text) s += " " + d.collate();
     s += c.not_null ? " NOT NULL" : " NULL";
-    if (std::string check = d.type_check(c.name, c.type); !check.empty()) s += " " + check;
+    s += d.type_check(c.name, c.type);
     s += ", \n";
   }
   s += "PRIMARY KEY " + d.nonclustered() +
@@ -45,7 +45,9 @@ std::string create_table(const rt::Dialect& d, std::string_view name) {
   return s;
 }
 
-std::string name_check(const rt::Dialect& d) { return d.catalogue_count(false); }
+std::string name_check(const rt::Dialect& d) {
+  return "SELECT Count ( *) FROM " + d.catalogue(false) + " WHERE name = ?";
+}
 
 std::string tanka_select(const rt::Dialect& d) {
   return "SELECT " + d.top(1) +
