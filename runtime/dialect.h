@@ -35,7 +35,11 @@ class Dialect {
   std::string limit(int n) const;
   // An empty string in double quotes: "\"\"" / "''".
   std::string dq_empty() const;
-  // The catalogue of objects by name: "dbo.sysobjects" or "sysobjects" / "sqlite_master".
+  // A string literal the statements write in double quotes (e.g. " "):
+  // "\"" + text + "\"" / "'" + text + "'", the quote character doubled inside.
+  std::string dq_literal(std::string_view text) const;
+  // The catalogue of objects by name, with a column `name`: "dbo.sysobjects" or
+  // "sysobjects" / a subquery of sqlite_master whose name compares without regard to case.
   std::string catalogue(bool with_owner) const;
 
   // CONVERT(char, DATEADD(day, <days>, '20' + SubString(<col>,1,2) + '-' + ...),12):
@@ -46,9 +50,14 @@ class Dialect {
   std::string business_date(std::string_view piece, std::string_view col) const;
 
   // Extra column constraint that keeps a declared type's limits on SQLite
-  // (smallint and int ranges, char(n) lengths); "" on Transact-SQL.
+  // (smallint and int ranges, char(n) lengths in Shift-JIS bytes), with a
+  // leading blank, to follow the column's type or NULL / NOT NULL; "" on Transact-SQL.
   // type is as written in the statement: "smallint", "int", "integer", "char(6)", "Char(13)".
   std::string type_check(std::string_view column, std::string_view type) const;
+
+  // Separator before a table constraint that follows the last column definition:
+  // "" / ",". Transact-SQL takes the constraint without a comma; SQLite needs one.
+  std::string constraint_separator() const { return is_transact_sql() ? "" : ","; }
 
  private:
   explicit Dialect(Kind k) : kind_(k) {}

@@ -48,6 +48,14 @@ std::string trimb(std::string_view s);
 std::optional<std::string> trim(const std::optional<std::string>& s);
 std::optional<std::int32_t> lenb(const std::optional<std::string>& s);
 std::optional<std::string> rightb(const std::optional<std::string>& s, std::int32_t n);
+// Plain texts take the forms above without the null; these settle the overloads
+// for std::string and literals, which convert to either parameter type.
+inline std::string trim(const std::string& s) { return trim(std::string_view(s)); }
+inline std::string trim(const char* s) { return trim(std::string_view(s)); }
+inline std::int32_t lenb(const std::string& s) { return lenb(std::string_view(s)); }
+inline std::int32_t lenb(const char* s) { return lenb(std::string_view(s)); }
+inline std::string rightb(const std::string& s, std::int32_t n) { return rightb(std::string_view(s), n); }
+inline std::string rightb(const char* s, std::int32_t n) { return rightb(std::string_view(s), n); }
 
 // Number conversions of the platform.
 std::string String(std::int64_t n);           // decimal text

@@ -1,33 +1,98 @@
 #include "runtime/transaction.h"
 
+#include <cctype>
+#include <string_view>
+
+#include "runtime/sqlite_connection.h"
+
 namespace rt {
 
-// Placeholder until the backends land: every operation fails as "not connected".
+namespace {
+
+bool same_word(std::string_view a, std::string_view b) {
+  while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
+  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+constexpr const char* kNotConnected = "transaction is not connected";
+
+}  // namespace
+
 Transaction::Transaction() = default;
 Transaction::~Transaction() = default;
+
 void Transaction::set_ok() {
   SQLCode = 0;
   SQLDBCode = 0;
   SQLErrText.clear();
+  SQLNRows = 0;
 }
+
 void Transaction::set_error(std::int32_t dbcode, std::string text) {
   SQLCode = -1;
   SQLDBCode = dbcode;
   SQLErrText = std::move(text);
+  SQLNRows = 0;
 }
-void Transaction::connect() { set_error(-1, "no database backend"); }
-void Transaction::disconnect() { conn_.reset(); }
+
+void Transaction::connect() {
+  if (conn_) {
+    set_error(-1, "transaction is already connected");
+    return;
+  }
+  if (same_word(DBMS, "SQLite")) {
+    conn_ = connect_sqlite(*this, Database);
+    return;
+  }
+  set_error(-1, "database system not supported: " + DBMS);
+}
+
+void Transaction::disconnect() {
+  if (!conn_) {
+    set_error(-1, kNotConnected);
+    return;
+  }
+  conn_->commit(*this);
+  conn_.reset();
+}
+
 bool Transaction::connected() const { return conn_ != nullptr; }
-void Transaction::execute_immediate(const std::string&) { set_error(-1, "not connected"); }
-void Transaction::commit() { set_error(-1, "not connected"); }
-void Transaction::rollback() { set_error(-1, "not connected"); }
-void Transaction::select_into(const std::string&, const std::vector<Value>&, std::vector<Value>&) {
-  set_error(-1, "not connected");
+
+void Transaction::execute_immediate(const std::string& sql) {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->execute_immediate(*this, sql);
 }
-std::unique_ptr<Cursor> Transaction::open_cursor(const std::string&) {
-  set_error(-1, "not connected");
-  return nullptr;
+
+void Transaction::commit() {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->commit(*this);
 }
-const Dialect& Transaction::dialect() const { return Dialect::sqlite(); }
+
+void Transaction::rollback() {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->rollback(*this);
+}
+
+void Transaction::select_into(const std::string& sql, const std::vector<Value>& params, std::vector<Value>& into) {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->select_into(*this, sql, params, into);
+}
+
+std::unique_ptr<Cursor> Transaction::open_cursor(const std::string& sql) {
+  if (!conn_) {
+    set_error(-1, kNotConnected);
+    return nullptr;
+  }
+  return conn_->open_cursor(*this, sql);
+}
+
+const Dialect& Transaction::dialect() const {
+  if (conn_) return conn_->dialect();
+  return same_word(DBMS, "SQLite") ? Dialect::sqlite() : Dialect::transact_sql();
+}
 
 }  // namespace rt

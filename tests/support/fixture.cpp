@@ -1,0 +1,252 @@
+#include "tests/support/fixture.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "runtime/dialect.h"
+
+namespace fx {
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "tembrix-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::string& content) const {
+  const auto p = path_ / name;
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) ADD_FAILURE() << "cannot write " << p;
+  return p;
+}
+
+TempDb::TempDb() {
+  sqlite3* h = nullptr;  // the backend opens existing files only
+  const int rc = sqlite3_open_v2(path().c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_close(h);
+  if (rc != SQLITE_OK) throw std::runtime_error("cannot create " + path());
+  admin_ = connect();
+}
+
+void TempDb::connect(rt::Transaction& t) const {
+  t.DBMS = "SQLite";
+  t.Database = path();
+  t.connect();
+  EXPECT_EQ(t.SQLCode, 0) << "connect: " << t.SQLErrText;
+}
+
+std::unique_ptr<rt::Transaction> TempDb::connect() const {
+  auto t = std::make_unique<rt::Transaction>();
+  connect(*t);
+  return t;
+}
+
+int TempDb::exec(const std::string& sql) const {
+  admin_->execute_immediate(sql);
+  if (admin_->SQLCode != 0) {
+    ADD_FAILURE() << "statement failed: [" << admin_->SQLDBCode << "]" << admin_->SQLErrText << "\n" << sql;
+    const int code = admin_->SQLCode;
+    admin_->rollback();
+    return code;
+  }
+  admin_->commit();
+  EXPECT_EQ(admin_->SQLCode, 0) << "commit: " << admin_->SQLErrText;
+  return admin_->SQLCode;
+}
+
+std::vector<Row> TempDb::query(const std::string& sql) const {
+  std::vector<Row> rows;
+  auto cursor = admin_->open_cursor(sql);
+  if (!cursor) {
+    ADD_FAILURE() << "query failed: [" << admin_->SQLDBCode << "]" << admin_->SQLErrText << "\n" << sql;
+    return rows;
+  }
+  for (;;) {
+    Row row;
+    cursor->fetch(row);
+    if (admin_->SQLCode != 0) break;
+    rows.push_back(std::move(row));
+  }
+  if (admin_->SQLCode != 100) ADD_FAILURE() << "fetch failed: " << admin_->SQLErrText << "\n" << sql;
+  cursor->close();
+  return rows;
+}
+
+rt::Value TempDb::scalar(const std::string& sql) const {
+  auto rows = query(sql);
+  if (rows.empty() || rows.front().empty()) return std::monostate{};
+  return rows.front().front();
+}
+
+std::int64_t TempDb::count(const std::string& table) const {
+  return rt::as_int(scalar("SELECT COUNT(*) FROM " + table)).value_or(-1);
+}
+
+bool TempDb::table_exists(const std::string& name) const {
+  std::vector<rt::Value> into;
+  admin_->select_into("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", {name},
+                      into);
+  EXPECT_EQ(admin_->SQLCode, 0) << admin_->SQLErrText;
+  return !into.empty() && rt::as_int(into[0]).value_or(0) > 0;
+}
+
+namespace {
+
+// "name type [COLLATE ..] NULL|NOT NULL [CHECK ..]" as the SQLite dialect declares it.
+std::string column(const std::string& name, const std::string& type, bool not_null) {
+  const rt::Dialect& d = rt::Dialect::sqlite();
+  std::string s = "    " + name + " " + type;
+  if (type.find("char") != std::string::npos) s += " " + d.collate();
+  s += not_null ? " NOT NULL" : " NULL";
+  s += d.type_check(name, type);
+  return s;
+}
+
+std::string table(const std::string& name, const std::vector<std::string>& columns) {
+  std::string s = "CREATE TABLE " + name + " (\n";
+  for (std::size_t i = 0; i < columns.size(); ++i) s += columns[i] + (i + 1 < columns.size() ? ",\n" : "\n");
+  return s + ")";
+}
+
+std::string join(const std::vector<std::string>& v) {
+  std::string s;
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + v[i];
+  return s;
+}
+
+std::string literal(std::int64_t n) { return std::to_string(n); }
+std::string literal(const std::string& s) { return fx::literal(std::optional<std::string>(s)); }
+using fx::literal;
+
+}  // namespace
+
+void TempDb::create_source_tables() const {
+  // No key on the journal: the system must cope with lines that repeat one.
+  exec(table("dRegUriage", {
+                               column("sUriageDate", "char(6)", true),
+                               column("sUriageTime", "char(4)", true),
+                               column("iTenpoCd", "smallint", true),
+                               column("iRegNo", "smallint", true),
+                               column("ireceiptNo", "smallint", true),
+                               column("iMeisaiNo", "smallint", true),
+                               column("iToriKbn", "int", true),
+                               column("iDataKbn", "smallint", false),
+                               column("iDataKbn2", "smallint", false),
+                               column("iTeiseiKbn", "smallint", false),
+                               column("iBumonCd", "smallint", false),
+                               column("sCode", "char(13)", false),
+                               column("iTanka", "int", false),
+                               column("iKingaku", "int", false),
+                               column("iSuryo", "smallint", false),
+                               column("sSystemCd", "char(2)", false),
+                               column("iSeisansyaCd", "smallint", false),
+                               column("sSyouhinCd", "char(13)", false),
+                               column("sSeisanDate", "char(6)", false),
+                               column("sSeisanTime", "char(4)", false),
+                               column("sSysDate", "char(10)", false),
+                               column("iToshiNo", "int", false),
+                           }));
+  exec("CREATE INDEX IX_dRegUriage ON dRegUriage (iTenpoCd, iRegNo, sUriageDate, sUriageTime, ireceiptNo)");
+  // No iKingaku here: the unpaid-amount source names that column without a table.
+  exec(table("dRegGluM", {
+                             column("sUriageDate", "char(6)", true),
+                             column("sUriageTime", "char(4)", true),
+                             column("iTenpoCd", "smallint", true),
+                             column("iRegNo", "smallint", true),
+                             column("ireceiptNo", "smallint", true),
+                             column("sGluNo", "char(10)", true),
+                             column("sMeisaiUriageDate", "char(6)", true),
+                             column("sMeisaiUriageTime", "char(4)", true),
+                             column("iMeisaiTenpoCd", "smallint", true),
+                             column("iMeisaiRegNo", "smallint", true),
+                             column("iMeisaireceiptNo", "smallint", true),
+                         }));
+  exec(table("mTenpo", {
+                           column("iTenpoCd", "smallint", true),
+                           column("sTenpoNm1", "char(40)", false),
+                           column("sTenpoNm2", "char(40)", false),
+                           column("iDelFlg", "smallint", true),
+                           "    PRIMARY KEY (iTenpoCd)",
+                       }));
+  exec(table("mReg", {
+                         column("iTenpoCd", "smallint", true),
+                         column("iRegNo", "smallint", true),
+                         column("iDelFlg", "smallint", true),
+                         "    PRIMARY KEY (iTenpoCd, iRegNo)",
+                     }));
+}
+
+std::string literal(const std::optional<std::string>& s) {
+  if (!s) return "NULL";
+  std::string out = "'";
+  for (char c : *s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string literal(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : "NULL"; }
+
+std::string insert_sql(const JournalLine& l) {
+  return "INSERT INTO dRegUriage (sUriageDate, sUriageTime, iTenpoCd, iRegNo, ireceiptNo, iMeisaiNo, iToriKbn, "
+         "iDataKbn, iDataKbn2, iTeiseiKbn, iBumonCd, sCode, iTanka, iKingaku, iSuryo, sSystemCd, iSeisansyaCd, "
+         "sSyouhinCd, sSeisanDate, sSeisanTime, sSysDate, iToshiNo) VALUES (" +
+         join({literal(l.sUriageDate), literal(l.sUriageTime), literal(l.iTenpoCd), literal(l.iRegNo),
+               literal(l.ireceiptNo), literal(l.iMeisaiNo), literal(l.iToriKbn), literal(l.iDataKbn),
+               literal(l.iDataKbn2), literal(l.iTeiseiKbn), literal(l.iBumonCd), literal(l.sCode), literal(l.iTanka),
+               literal(l.iKingaku), literal(l.iSuryo), literal(l.sSystemCd), literal(l.iSeisansyaCd),
+               literal(l.sSyouhinCd), literal(l.sSeisanDate), literal(l.sSeisanTime), literal(l.sSysDate),
+               literal(l.iToshiNo)}) +
+         ")";
+}
+
+std::string insert_sql(const GluLink& g) {
+  return "INSERT INTO dRegGluM (sUriageDate, sUriageTime, iTenpoCd, iRegNo, ireceiptNo, sGluNo, sMeisaiUriageDate, "
+         "sMeisaiUriageTime, iMeisaiTenpoCd, iMeisaiRegNo, iMeisaireceiptNo) VALUES (" +
+         join({literal(g.sUriageDate), literal(g.sUriageTime), literal(g.iTenpoCd), literal(g.iRegNo),
+               literal(g.ireceiptNo), literal(g.sGluNo), literal(g.sMeisaiUriageDate), literal(g.sMeisaiUriageTime),
+               literal(g.iMeisaiTenpoCd), literal(g.iMeisaiRegNo), literal(g.iMeisaireceiptNo)}) +
+         ")";
+}
+
+std::string insert_sql(const Store& s) {
+  return "INSERT INTO mTenpo (iTenpoCd, sTenpoNm1, sTenpoNm2, iDelFlg) VALUES (" +
+         join({literal(s.iTenpoCd), literal(s.sTenpoNm1), literal(s.sTenpoNm2), literal(s.iDelFlg)}) + ")";
+}
+
+std::string insert_sql(const Register& r) {
+  return "INSERT INTO mReg (iTenpoCd, iRegNo, iDelFlg) VALUES (" +
+         join({literal(r.iTenpoCd), literal(r.iRegNo), literal(r.iDelFlg)}) + ")";
+}
+
+void add(const TempDb& db, const JournalLine& l) { db.exec(insert_sql(l)); }
+void add(const TempDb& db, const GluLink& g) { db.exec(insert_sql(g)); }
+void add(const TempDb& db, const Store& s) { db.exec(insert_sql(s)); }
+void add(const TempDb& db, const Register& r) { db.exec(insert_sql(r)); }
+
+DbTest::DbTest() : host(ui, rt::Profile(db.dir())) {
+  db.create_source_tables();
+  db.folder().write("tolvin.ini", "[database]\nDBMS=SQLite\nDatabase=test.db\n");
+  host.g_dbini = "tolvin.ini";
+  host.g_csvini = "tolvin_csv.ini";
+  host.gs_currentdir = db.dir().string() + "/";
+  host.computer_name = [] { return std::string("TESTPC"); };
+  auto t = std::make_unique<FaultyTransaction>(faults, "sqlca");
+  db.connect(*t);
+  host.sqlca = std::move(t);
+  host.message = std::make_unique<rt::Message>();
+  host.sqlsa = std::make_unique<rt::DynamicStagingArea>();
+  install_faulty_transactions(host, faults);
+}
+
+}  // namespace fx

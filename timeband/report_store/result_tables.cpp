@@ -1,0 +1,90 @@
+#include "timeband/report_store/result_tables.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "timeband/common/ddl.h"
+#include "timeband/common/statement_rule.h"
+
+namespace tb {
+
+namespace {
+
+struct Column {
+  std::string name, type, nullness;
+};
+
+std::vector<Column> base_columns() {
+  std::vector<Column> c = {{"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
+                           {"sTmDate", "char(6)", "NOT NULL"},     {"sUriageDate", "char(6)", "NOT NULL"},
+                           {"iTimeNo", "smallint", "NOT NULL"},    {"sSeisanDate", "char(6)", "NOT NULL"},
+                           {"sSeisanTime", "char(4)", "NOT NULL"}};
+  // Value columns and then the payment columns, once for normal data (suffix 1,
+  // prefix "iTori") and once for correction data (suffix 2, prefix "iTei").
+  const std::array<std::pair<const char*, const char*>, 2> halves = {{{"1", "iTori"}, {"2", "iTei"}}};
+  for (const auto& [suffix, prefix] : halves) {
+    for (const char* v : {"iKyakuSu", "iToriKenSu", "iUchiZei", "iSotoZei", "iUchiZeiSyoukei", "iSotoZeiSyoukei",
+                          "iHikaZeiSyoukei", "iKingaku", "iSuryo"})
+      c.push_back({std::string(v) + suffix, "int", "NULL"});
+    for (const char* family : {"Genkin", "Sinyou", "Kanbai", "Kake"})
+      for (int n = 1; n <= 10; ++n) c.push_back({std::string(prefix) + family + std::to_string(n), "int", "NULL"});
+  }
+  return c;
+}
+
+const std::vector<Column>& detail_columns() {
+  static const std::vector<Column> c = {
+      {"iTenpoCd", "smallint", "NOT NULL"},    {"iRegNo", "smallint", "NOT NULL"},
+      {"iTeiseiKbn", "smallint", "NOT NULL"},  {"sTmDate", "char(6)", "NOT NULL"},
+      {"sUriageDate", "char(6)", "NOT NULL"},  {"iTimeNo", "smallint", "NOT NULL"},
+      {"sSeisanDate", "char(6)", "NOT NULL"},  {"sSeisanTime", "char(4)", "NOT NULL"},
+      {"iDataKbn", "smallint", "NOT NULL"},    {"iDataKbn2", "smallint", "NOT NULL"},
+      {"iBumonCd", "smallint", "NOT NULL"},    {"sCode", "char(13)", "NOT NULL"},
+      {"iSuryo", "int", "NULL"},               {"iTanka", "int", "NOT NULL"},
+      {"iKingaku", "int", "NULL"},             {"sSystemCd", "char(2)", "NOT NULL"},
+      {"iSeisansyaCd", "int", "NULL"},         {"sSyouhinCd", "char(13)", "NOT NULL"}};
+  return c;
+}
+
+std::string create_statement(const rt::Dialect& d, const std::string& table, const std::vector<Column>& columns,
+                             const std::string& key) {
+  std::string s = " CREATE TABLE " + d.owner() + table + " (";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) s += ", \n";
+    s += column_def(d, columns[i].name, columns[i].type, columns[i].nullness);
+  }
+  s += " , CONSTRAINT PK_" + table + " PRIMARY KEY  " + d.nonclustered() + " (" + key + "))";
+  return s;
+}
+
+}  // namespace
+
+std::string base_table_create(const rt::Dialect& d, const std::string& table) {
+  return create_statement(d, table, base_columns(),
+                          "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime");
+}
+
+std::string detail_table_create(const rt::Dialect& d, const std::string& table) {
+  return create_statement(d, table, detail_columns(),
+                          "iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
+                          "iDataKbn, iDataKbn2, iBumonCd, sCode, iTanka");
+}
+
+std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+                                  const std::string& hen, const std::string& nbk, std::string& errmsg) {
+  const std::array<const std::string*, 4> names = {&base, &uri, &hen, &nbk};
+  // A table that does not exist yet is no failure.
+  for (const std::string* name : names) t.execute_immediate("DROP TABLE " + *name);
+  t.commit();
+
+  const rt::Dialect& d = t.dialect();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = *names[i];
+    const std::string sql = i == 0 ? base_table_create(d, name) : detail_table_create(d, name);
+    if (!run_statement(t, sql, "ワークテーブルの作成(" + name + ")に失敗しました。", errmsg)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace tb

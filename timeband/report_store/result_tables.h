@@ -1,0 +1,20 @@
+#pragma once
+// The four caller-named result tables of the one-store report: the base table
+// (totals per band) and the sales, returns and discount detail tables.
+#include <cstdint>
+#include <string>
+
+#include "runtime/transaction.h"
+
+namespace tb {
+
+std::string base_table_create(const rt::Dialect& d, const std::string& table);
+std::string detail_table_create(const rt::Dialect& d, const std::string& table);
+
+// Drops the four tables untested with one COMMIT after the fourth, then creates
+// them in the order base, sales, returns, discount, each by the statement rule.
+// 0, or -1 with the error text in errmsg; the tables before the failing one stay.
+std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+                                  const std::string& hen, const std::string& nbk, std::string& errmsg);
+
+}  // namespace tb
