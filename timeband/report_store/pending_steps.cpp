@@ -27,10 +27,4 @@ std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki(std::int16_t, const std::st
   return 0;
 }
 
-std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki2(std::int16_t, const std::string&, std::int16_t,
-                                                      const std::optional<std::string>&,
-                                                      const std::optional<std::string>&, std::string&) {
-  return 0;
-}
-
 }  // namespace tb

@@ -3,38 +3,12 @@
 #include <vector>
 
 #include "runtime/strings.h"
+#include "timeband/common/date_condition.h"
 #include "timeband/report_store/discount_statements.h"
 
 namespace tb {
 
 namespace {
-
-// Interim copy of the shared date-basis condition.
-std::string date_condition(const rt::Dialect& d, std::optional<std::int16_t> datekbn,
-                           const std::optional<std::string>& from, const std::optional<std::string>& to,
-                           const std::string& t) {
-  auto lit = [](const std::optional<std::string>& v) {
-    std::string s;
-    for (char c : v.value_or("")) {
-      if (c == '\'') s += '\'';
-      s += c;
-    }
-    return s;
-  };
-  if (datekbn == 1)
-    return " AND ( dRegUriage.sUriageDate BETWEEN '" + lit(from) + "' AND '" + lit(to) + "') \n";
-  std::string s = " AND ( dRegUriage.sSeisanDate IS NOT  NULL ) AND \n";
-  s += "(dRegUriage.sSeisanDate <> " + d.dq_empty() + ") AND\n";
-  s += "EXISTS(SELECT * \n";
-  s += "FROM " + t + "\n";
-  s += "WHERE  ( " + t + ".iTenpoCd = dRegUriage.iTenpoCd ) AND \n";
-  s += "( " + t + ".iRegNo\t= dRegUriage.iRegNo ) AND \n";
-  s += "( " + t + ".sStartTime <= dRegUriage.sSeisanTime ) AND \n";
-  s += "( dRegUriage.sSeisanTime < " + t + ".sEndTime ) AND \n";
-  s += "( " + d.date_add_style12(t + ".iDateKbn", "dRegUriage.sSeisanDate") + " BETWEEN '" + lit(from) + "' AND '" +
-       lit(to) + "')) \n";
-  return s;
-}
 
 std::optional<std::string> text_of(const rt::Value& v) { return rt::as_text(v); }
 std::optional<std::int16_t> small_of(const rt::Value& v) {
