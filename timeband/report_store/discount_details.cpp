@@ -1,5 +1,6 @@
 // Discount details with unit prices: the last step of a one-store run.
 #include "runtime/strings.h"
+#include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/report_store/discount_statements.h"
 #include "timeband/report_store/u_create_nebiki_tbl.h"
@@ -44,7 +45,7 @@ std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki2(std::int16_t prm_itenpocd,
     return -1;
   }
 
-  rt::Transaction& sqlca = *host_.sqlca;
+  rt::Transaction& sqlca = sqlca_of(host_);
   const std::string ls_sqlstr =
       discount::details_insert(sqlca.dialect(), prm_tblnm, ls_nebikitbl, is_time_tbl, prm_itenpocd);
   if (!run_statement(sqlca, ls_sqlstr, "時間帯別値引集計データの作成(dTimeZoneNbk)に失敗しました。", prm_serrmsg))

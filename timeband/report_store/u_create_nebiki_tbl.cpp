@@ -4,6 +4,7 @@
 
 #include "runtime/strings.h"
 #include "timeband/common/date_condition.h"
+#include "timeband/common/sqlca.h"
 #include "timeband/report_store/discount_statements.h"
 
 namespace tb {
@@ -58,7 +59,7 @@ std::optional<bool> name_taken(rt::Transaction& t, const std::string& name) {
 u_create_nebiki_tbl::u_create_nebiki_tbl(rt::Host& host) : host_(host) {}
 
 std::string u_create_nebiki_tbl::uf_wktbl_create() {
-  rt::Transaction& sqlca = *host_.sqlca;
+  rt::Transaction& sqlca = sqlca_of(host_);
   is_tblname.clear();
   for (std::int64_t n = 1;; ++n) {
     const std::string candidate = "WK_NEBIKI_" + std::to_string(n);
@@ -115,7 +116,7 @@ std::int32_t u_create_nebiki_tbl::uf_wktbl_tanka_get(rt::Transaction& prm_trans,
 }
 
 std::int16_t u_create_nebiki_tbl::uf_wktbl_del() {
-  rt::Transaction& sqlca = *host_.sqlca;
+  rt::Transaction& sqlca = sqlca_of(host_);
   sqlca.execute_immediate("DROP TABLE " + is_tblname);
   sqlca.commit();
   return 0;
@@ -125,7 +126,7 @@ std::int16_t u_create_nebiki_tbl::uf_wktbl_ins(const std::optional<std::string>&
                                                const std::optional<std::string>& prm_tdate, std::int16_t prm_itenpocd,
                                                std::optional<std::int16_t> prm_datetype,
                                                const std::string& prm_seisan_tbl, std::string /*prm_serrmsg*/) {
-  rt::Transaction& sqlca = *host_.sqlca;
+  rt::Transaction& sqlca = sqlca_of(host_);
   std::int16_t li_stat = 0;
   il_errcode = 0;
   is_errtext.clear();
