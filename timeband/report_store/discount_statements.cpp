@@ -35,7 +35,10 @@ std::string create_table(const rt::Dialect& d, std::string_view name) {
     s += c.name;
     s += ' ';
     s += c.type;
-    if (c.text) s += " " + d.collate();
+    if (c.text) {
+      s += ' ';
+      s += d.collate();
+    }
     s += c.not_null ? " NOT NULL" : " NULL";
     s += d.type_check(c.name, c.type);
     s += ", \n";
