@@ -64,7 +64,9 @@ std::string Dialect::catalogue(bool with_owner) const {
 
 std::string Dialect::date_add_style12(std::string_view days, std::string_view col) const {
   std::string c(col);
-  if (!is_transact_sql()) return "yymmdd_add(" + c + ", " + std::string(days) + ")";
+  // CONVERT(char, ...) is a char value: the server compares it without its
+  // trailing blanks, and so must the period bounds it is compared with here.
+  if (!is_transact_sql()) return "(yymmdd_add(" + c + ", " + std::string(days) + ") COLLATE RTRIM)";
   return "CONVERT(char, DATEADD(day, " + std::string(days) + ", '20' + SubString(" + c + ",1,2) + '-' +" +
          " SubString(" + c + ",3,2) + '-' + SubString(" + c + ",5,2)),12)";
 }

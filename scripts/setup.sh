@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-wayland qt6-translations-l10n
   fonts-ipafont-gothic
 )
 missing=()

@@ -70,6 +70,15 @@ TEST_F(DateCondition, SettlementBasisUsesTheBandsDayShift) {
   EXPECT_EQ(selected(2, "240302", "240302"), (V{"2", "13"}));
 }
 
+TEST_F(DateCondition, TrailingBlanksOfAPeriodDateDoNotCount) {
+  // The date normalisation keeps "240301 " whole; the server compares the
+  // settlement date's text like a char value, without its trailing blanks.
+  for (std::int16_t kbn : {1, 2}) {
+    EXPECT_EQ(selected(kbn, "240302 ", "240302 "), selected(kbn, "240302", "240302")) << kbn;
+    EXPECT_EQ(selected(kbn, "240301  ", "240303"), selected(kbn, "240301", "240303")) << kbn;
+  }
+}
+
 TEST_F(DateCondition, SalesBasisTakesBothBoundsAndIgnoresTheSettlement) {
   EXPECT_EQ(selected(1, "240301", "240303"), (V{"1", "2", "3", "4", "6", "7", "8", "9", "11", "12", "13"}));
   EXPECT_EQ(selected(1, "240304", "240304"), (V{"10"}));

@@ -85,6 +85,20 @@ TEST_F(RunSequence, ResultTableFailureDropsTheBandTablesOnce) {
   EXPECT_FALSE(db.table_exists("tb_hen"));
 }
 
+TEST_F(RunSequence, EveryLaterStepFailureDropsTheBandTablesOnce) {
+  auto o = make();
+  for (const char* failing : {"INSERT INTO tb_base", "INSERT INTO tb_uri", "INSERT INTO tb_hen"}) {
+    faults->clear();
+    faults->calls.clear();
+    faults->fail_statement(failing, -6, "failed", 1);
+    EXPECT_EQ(run(*o), -1) << failing;
+    EXPECT_NE(errmsg.find("SQL=[-6]failed"), std::string::npos) << failing << ": " << errmsg;
+    EXPECT_EQ(band_drops(), 1) << failing;
+    EXPECT_EQ(count_containing(" DROP TABLE mTimeSeisanSeisan_TESTPC_1"), 1) << failing;
+    EXPECT_FALSE(db.table_exists("mTime_TESTPC_1")) << failing;
+  }
+}
+
 TEST_F(RunSequence, RefusedRequestsRunNoStatement) {
   auto o = make();
   faults->calls.clear();

@@ -1,0 +1,25 @@
+// selvarn: summary print by department group.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <string>
+
+#include "frontend/look.h"
+#include "frontend/qt_ui.h"
+#include "frontend/selvarn.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  qt.setFont(fe::gothic_font(11));
+  // Button texts of the message boxes in Japanese.
+  QTranslator translator;
+  if (translator.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) qt.installTranslator(&translator);
+
+  std::string commandline;
+  for (int i = 1; i < argc; ++i) commandline += (i > 1 ? " " : "") + std::string(argv[i]);
+
+  fe::QtUi ui;
+  fe::selvarn app(ui);
+  app.open(commandline);
+  return 0;
+}

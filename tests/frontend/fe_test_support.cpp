@@ -1,0 +1,67 @@
+#include "tests/frontend/fe_test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fe_test {
+
+namespace {
+// One application object for the whole test program, on the offscreen platform
+// unless another is asked for.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "frontend_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] auto* const qt_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+}  // namespace
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TestHost::TestHost() : host(ui, rt::Profile(folder.path())) {
+  host.g_ver = "Rev 1.2.4";
+  host.g_dbini = "tolvin.ini";
+  host.g_csvini = "tolvin_csv.ini";
+  host.message = std::make_unique<rt::Message>();
+  host.sqlca = std::make_unique<rt::Transaction>();
+}
+
+ModalWatcher::ModalWatcher(std::function<void(QWidget*)> handle) : handle_(std::move(handle)) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w->property("fe_test_seen").toBool()) return;
+    w->setProperty("fe_test_seen", true);
+    opened.push_back(w->objectName().toStdString());
+    if (handle_) {
+      handle_(w);
+    } else if (auto* d = qobject_cast<QDialog*>(w)) {
+      d->reject();
+    }
+  });
+  timer_.start();
+}
+
+}  // namespace fe_test

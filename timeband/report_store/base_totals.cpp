@@ -1,0 +1,167 @@
+#include "timeband/report_store/base_totals.h"
+
+#include <vector>
+
+#include "runtime/strings.h"
+#include "timeband/common/date_condition.h"
+#include "timeband/common/hourglass.h"
+#include "timeband/common/sqlca.h"
+#include "timeband/common/statement_rule.h"
+#include "timeband/report_store/uo_timezome_prt.h"
+
+namespace tb {
+namespace {
+
+// One measure of the base totals. Each is taken once over the normal lines
+// (iTeiseiKbn 1: alias prefix dTori_, column suffix 1) and once over the
+// correction lines (iTeiseiKbn 2: dTei_, suffix 2).
+struct Measure {
+  std::string_view name;       // alias after its prefix
+  std::string_view aggregate;  // select expression with its result alias
+  std::string_view result;     // the result alias
+  std::string_view lines;      // condition on the line kind, "" for every kind
+  int data_kbn;                // required iDataKbn, 0 for any
+  std::string_view column;     // column of the base table without its suffix
+};
+
+// Placeholder in Measure::lines for the amount source the switch chooses.
+constexpr std::string_view kAmountLines = "<amount>";
+
+constexpr std::string_view kSumQty = "SUM(dRegUriage.iSuryo) as KyakuSu";
+constexpr std::string_view kSumAmount = "SUM(dRegUriage.iKingaku) as iKingaku";
+
+// Taken for the normal lines, all of them, then for the correction lines.
+constexpr Measure kPerFlag[] = {
+    {"KakuSu", kSumQty, "KyakuSu", "dRegUriage.iToriKbn = 12", 0, "iKyakuSu"},
+    {"KenSu", "COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu", "", 0, "iToriKenSu"},
+    {"UchiZei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 4", 2, "iUchiZei"},
+    {"SotoZei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 4", 1, "iSotoZei"},
+    {"UchiSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 2, "iUchiZeiSyoukei"},
+    {"SotoSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 1, "iSotoZeiSyoukei"},
+    {"HikazeiSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 3, "iHikaZeiSyoukei"},
+};
+// Each taken for the normal lines and right after for the correction lines.
+constexpr Measure kPaired[] = {
+    {"ItemSu", "SUM(dRegUriage.iSuryo) as KenSu", "KenSu", "dRegUriage.iToriKbn IN (1, 2)", 0, "iSuryo"},
+    {"Kingaku", "SUM(iKingaku) as Kingaku", "Kingaku", kAmountLines, 0, "iKingaku"},
+};
+
+struct Aggregate {
+  const Measure* measure;
+  int teisei;
+  std::string alias() const { return std::string(teisei == 1 ? "dTori_" : "dTei_") + std::string(measure->name); }
+  std::string column() const { return std::string(measure->column) + std::to_string(teisei); }
+};
+
+// The 18 aggregate tables in join order, which is also the order of their columns.
+std::vector<Aggregate> aggregates() {
+  std::vector<Aggregate> out;
+  for (int teisei : {1, 2})
+    for (const Measure& m : kPerFlag) out.push_back({&m, teisei});
+  for (const Measure& m : kPaired)
+    for (int teisei : {1, 2}) out.push_back({&m, teisei});
+  return out;
+}
+
+constexpr std::string_view kKeyColumns[] = {"iTenpoCd", "iRegNo", "sUriageDate", "iTimeNo", "sSeisanDate",
+                                            "sSeisanTime"};
+
+std::string line_filter(const Aggregate& a, std::int16_t amount_switch) {
+  std::string f;
+  std::string_view lines = a.measure->lines;
+  if (lines == kAmountLines)
+    lines = amount_switch == 0 ? "dRegUriage.iToriKbn IN (1, 2, 3)" : "dRegUriage.iToriKbn = 7";
+  if (!lines.empty()) f += std::string(lines) + " AND ";
+  if (a.measure->data_kbn != 0) f += "dRegUriage.iDataKbn = " + std::to_string(a.measure->data_kbn) + " AND ";
+  f += "dRegUriage.iTeiseiKbn = " + std::to_string(a.teisei);
+  return f;
+}
+
+// Lines of the store in the bands of their register for the piece, under the date basis.
+// `band` is the band table as the FROM list names it.
+std::string band_lines(std::string_view band, const std::string& store, const std::string& piece,
+                       std::string_view date_cond, std::string_view filter, bool cond_first) {
+  std::string w = "dRegUriage.iTenpoCd = " + store;
+  if (!filter.empty()) w += " AND " + std::string(filter);
+  w += " AND " + std::string(band) + ".iSeqNo = " + piece;
+  if (cond_first) w += date_cond;
+  w += " AND dRegUriage.sUriageTime >= " + std::string(band) + ".sStartTime";
+  w += " AND dRegUriage.sUriageTime < " + std::string(band) + ".sEndTime";
+  w += " AND dRegUriage.iTenpoCd = " + std::string(band) + ".iTenpoCd";
+  w += " AND dRegUriage.iRegNo = " + std::string(band) + ".iRegNo";
+  if (!cond_first) w += date_cond;
+  return w;
+}
+
+}  // namespace
+
+std::string base_totals_statement(const rt::Dialect& d, std::string_view table, std::string_view band_tbl,
+                                  std::int16_t store, int piece, std::string_view date_cond,
+                                  std::int16_t amount_switch) {
+  const std::string B(band_tbl);
+  const std::string S = std::to_string(store);
+  const std::string k = std::to_string(piece);
+  const std::vector<Aggregate> aggs = aggregates();
+
+  std::string sql = "INSERT INTO " + std::string(table) + "\n(";
+  for (std::string_view c : kKeyColumns) sql += std::string(c) + ", ";
+  for (const Aggregate& a : aggs) sql += a.column() + ", ";
+  sql += "sTmDate)\n";
+
+  sql += "SELECT " + B + ".iTenpoCd, " + B + ".iRegNo, dRegUriage_a.sUriageDate, " + B +
+         ".iTimeNo, dRegUriage_a.sSeisanDate, dRegUriage_a.sSeisanTime,\n";
+  for (const Aggregate& a : aggs) sql += " " + d.isnull(a.alias() + "." + std::string(a.measure->result), "0") + ",\n";
+  sql += " " + d.business_date(k, "dRegUriage_a.sUriageDate") + "\n";
+
+  // The distinct total keys of the piece: a line of any kind gives its key a row.
+  const std::string Ba = B + "_a";
+  sql += "FROM " + B + "\nINNER JOIN (SELECT DISTINCT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " +
+         Ba + ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime\n FROM dRegUriage, " + B + " " + Ba +
+         "\n WHERE " + band_lines(Ba, S, k, date_cond, "", true) + ") dRegUriage_a\n ON dRegUriage_a.iTenpoCd = " + B +
+         ".iTenpoCd AND dRegUriage_a.iRegNo = " + B + ".iRegNo AND dRegUriage_a.iTimeNo = " + B + ".iTimeNo\n";
+
+  for (const Aggregate& a : aggs) {
+    const std::string al = a.alias();
+    sql += "LEFT JOIN (SELECT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
+           ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, " + std::string(a.measure->aggregate) +
+           "\n FROM dRegUriage, " + B + "\n WHERE " + band_lines(B, S, k, date_cond, line_filter(a, amount_switch), false) +
+           " GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
+           ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime) AS " + al + "\n ON " + al + ".iTenpoCd = " + B +
+           ".iTenpoCd AND " + al + ".iRegNo = " + B + ".iRegNo AND " + al + ".sUriageDate = dRegUriage_a.sUriageDate AND " +
+           al + ".iTimeNo = " + B + ".iTimeNo AND " + al + ".sSeisanDate = dRegUriage_a.sSeisanDate AND " + al +
+           ".sSeisanTime = dRegUriage_a.sSeisanTime\n";
+  }
+  sql += "WHERE " + B + ".iSeqNo = " + k;
+  return sql;
+}
+
+std::int16_t uo_timezome_prt::uf_timedata_ins_base(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
+                                                   std::int16_t prm_datetype,
+                                                   const std::optional<std::string>& prm_sdate,
+                                                   const std::optional<std::string>& prm_edate,
+                                                   std::string& prm_serrmsg) {
+  const Hourglass oldpointer(host_.ui);
+  host_.g_dbini = "tolvin.ini";
+  host_.g_csvini = "tolvin_csv.ini";
+
+  // The amount source; a missing switch is written back as 0.
+  const std::string ini = host_.gs_currentdir + host_.g_dbini;
+  std::int16_t li_totalkinzeikomiflg =
+      rt::to_integer(std::int64_t{host_.profile.ProfileInt(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", -1)});
+  if (li_totalkinzeikomiflg == -1) {
+    li_totalkinzeikomiflg = 0;
+    host_.profile.SetProfileString(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", std::string("0"));
+  }
+
+  rt::Transaction& sqlca = sqlca_of(host_);
+  const std::string ls_sqldatejyoken =
+      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, is_timeseisan_tbl);
+  for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) {
+    const std::string ls_sqlstr = base_totals_statement(sqlca.dialect(), prm_tblnm, is_time_tbl, prm_itenpocd, li_cnt,
+                                                        ls_sqldatejyoken, li_totalkinzeikomiflg);
+    if (!run_statement(sqlca, ls_sqlstr, kBaseTotalsStepText, prm_serrmsg)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace tb

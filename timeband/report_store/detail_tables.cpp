@@ -1,0 +1,120 @@
+#include "timeband/report_store/detail_tables.h"
+
+#include <cctype>
+
+#include "timeband/common/date_condition.h"
+#include "timeband/common/hourglass.h"
+#include "timeband/common/sqlca.h"
+#include "timeband/common/statement_rule.h"
+#include "timeband/report_store/uo_timezome_prt.h"
+
+namespace tb {
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// One SELECT block: the lines of one band piece, of sub-kind `data_kbn` (0: every sub-kind).
+std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std::string& B, const std::string& S,
+                         int piece, int data_kbn, std::string_view date_cond) {
+  const std::string code = kind.code_as_empty ? upper(d.isnull_fn()) + "(dRegUriage.sCode,'')" : "dRegUriage.sCode";
+  const std::string system_cd = d.isnull("dRegUriage.sSystemCd", "''");
+  const std::string syouhin_cd = d.isnull("dRegUriage.sSyouhinCd", "''");
+  const bool own_price = data_kbn == 2;
+
+  std::string s = "SELECT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " + B +
+                  ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, "
+                  "dRegUriage.iDataKbn2, dRegUriage.iBumonCd, " +
+                  code + ", sum(dRegUriage.iSuryo), ";
+  if (kind.with_tanka) s += own_price ? "dRegUriage.iTanka, " : "0, ";
+  s += "SUM(dRegUriage.iKingaku), " + system_cd + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + "," + " " +
+       d.business_date(std::to_string(piece), "dRegUriage.sUriageDate") + "\n";
+  s += "FROM dRegUriage," + B + "\n";
+  s += "WHERE (dRegUriage.iTenpoCd = " + B + ".iTenpoCd) AND (dRegUriage.iRegNo = " + B +
+       ".iRegNo) AND ( dRegUriage.iToriKbn = " + std::to_string(kind.tori_kbn) + " )";
+  if (data_kbn != 0) s += " AND (dRegUriage.iDataKbn = " + std::to_string(data_kbn) + ")";
+  s += " AND (dRegUriage.sUriageTime >= " + B + ".sStartTime) AND (dRegUriage.sUriageTime < " + B +
+       ".sEndTime) AND (dRegUriage.iTenpoCd = " + S + ") AND (" + B + ".iSeqNo = " + std::to_string(piece) + ")";
+  s += date_cond;
+  // The texts written with NULL as '' are grouped by that same expression, so
+  // a NULL and an empty text are one group.
+  s += "GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " + B +
+       ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, dRegUriage.iDataKbn2, "
+       "dRegUriage.iBumonCd, " +
+       code + ", ";
+  if (kind.with_tanka && own_price) s += "dRegUriage.iTanka, ";
+  s += system_cd + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + "\n";
+  return s;
+}
+
+}  // namespace
+
+std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
+                             std::string_view band_tbl, std::int16_t store, std::string_view date_cond) {
+  const std::string B(band_tbl);
+  const std::string S = std::to_string(store);
+
+  std::string sql = "INSERT INTO " + std::string(table) +
+                    "\n(iTenpoCd, iRegNo, iTeiseiKbn, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, "
+                    "iDataKbn2, iBumonCd, sCode, iSuryo, ";
+  if (kind.with_tanka) sql += "iTanka, ";
+  sql += "iKingaku, sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate)\n";
+  for (int piece = 1; piece <= 2; ++piece) {
+    if (piece > 1) sql += " UNION \n";
+    if (kind.per_data_kbn) {
+      sql += detail_block(d, kind, B, S, piece, 1, date_cond);
+      sql += " UNION ";
+      sql += detail_block(d, kind, B, S, piece, 2, date_cond);
+    } else {
+      sql += detail_block(d, kind, B, S, piece, 0, date_cond);
+    }
+  }
+  return sql;
+}
+
+namespace {
+
+std::int16_t fill_detail(rt::Host& host, const DetailKind& kind, const std::string& band_tbl,
+                         const std::string& seisan_tbl, std::int16_t store, const std::string& table,
+                         std::int16_t datetype, const std::optional<std::string>& sdate,
+                         const std::optional<std::string>& edate, std::string& errmsg) {
+  const Hourglass oldpointer(host.ui);
+  rt::Transaction& sqlca = sqlca_of(host);
+  const std::string ls_sqldatejyoken = date_condition(sqlca.dialect(), datetype, sdate, edate, seisan_tbl);
+  const std::string ls_sqlstr = detail_statement(sqlca.dialect(), kind, table, band_tbl, store, ls_sqldatejyoken);
+  return run_statement(sqlca, ls_sqlstr, kind.step_text, errmsg) ? 0 : -1;
+}
+
+}  // namespace
+
+std::int16_t uo_timezome_prt::uf_timedata_ins_uri(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
+                                                  std::int16_t prm_datetype,
+                                                  const std::optional<std::string>& prm_sdate,
+                                                  const std::optional<std::string>& prm_edate,
+                                                  std::string& prm_errmsg) {
+  return fill_detail(host_, kSalesDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
+                     prm_sdate, prm_edate, prm_errmsg);
+}
+
+std::int16_t uo_timezome_prt::uf_timedata_ins_hen(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
+                                                  std::int16_t prm_datetype,
+                                                  const std::optional<std::string>& prm_sdate,
+                                                  const std::optional<std::string>& prm_edate,
+                                                  std::string& prm_errmsg) {
+  return fill_detail(host_, kReturnsDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
+                     prm_sdate, prm_edate, prm_errmsg);
+}
+
+// Not called by the run: the discount table is filled with unit prices by uf_timedata_ins_nebiki2.
+std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
+                                                     std::int16_t prm_datetype,
+                                                     const std::optional<std::string>& prm_sdate,
+                                                     const std::optional<std::string>& prm_edate,
+                                                     std::string& prm_serrmsg) {
+  return fill_detail(host_, kDiscountsDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
+                     prm_sdate, prm_edate, prm_serrmsg);
+}
+
+}  // namespace tb
