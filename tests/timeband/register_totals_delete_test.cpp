@@ -45,7 +45,7 @@ TEST_F(RegisterDelete, LineAtABandsEndRemovesThatBandAndTheNext) {
 }
 
 TEST_F(RegisterDelete, LineAfterMidnightRemovesBothPiecesOfItsBand) {
-  fx::add(db, line("240301", "0130", 1, 1, 1));
+  fx::add(db, line("240301 ", "0130", 1, 1, 1));  // as the fixed-width column compares
   ASSERT_EQ(remove(), 0) << errmsg;
   expect_left({"1|1|240301|1|1", "1|1|240301|2|2", "1|1|240301|9|5", "1|1|240302|1|6", "1|2|240301|1|7",
                "2|1|240301|1|8"});
