@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixture.h"
+#include "tests/timeband/store_fixture.h"
 #include "timeband/common/master_tables.h"
 #include "timeband/register_totals/uo_timezome.h"
 
@@ -23,7 +23,7 @@ inline fx::JournalLine line(const char* date, const char* time, int tori, int da
   return l;
 }
 
-class RegisterTest : public fx::DbTest {
+class RegisterTest : public store_test::StoreTest {
  protected:
   RegisterTest() {
     db.create_stored_timezone_tables();
@@ -46,17 +46,6 @@ class RegisterTest : public fx::DbTest {
   std::int16_t run(std::int16_t store = 1, std::int16_t reg = 1, const std::string& sysdate = "20240301",
                    std::int32_t toshino = 1) {
     return obj->uf_timedata_main(store, reg, sysdate, toshino, errmsg);
-  }
-
-  // Every row as one text, columns joined by '|'.
-  std::vector<std::string> rows(const std::string& sql) {
-    std::vector<std::string> out;
-    for (const auto& row : db.query(sql)) {
-      std::string s;
-      for (std::size_t i = 0; i < row.size(); ++i) s += (i ? "|" : "") + rt::as_text(row[i]).value_or("<null>");
-      out.push_back(s);
-    }
-    return out;
   }
 
   // A stored row of each table under the key (zero totals, empty codes).
