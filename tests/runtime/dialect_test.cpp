@@ -155,4 +155,22 @@ TEST(DateArithmetic, BusinessDateOfTheTwoPieces) {
             1);
 }
 
+// Texts that differ only in trailing blanks are equal, also where SQLite would
+// look them up through an automatic index, which ignores the collation.
+TEST(SqliteDialect, TextComparisonsKeepTheColumnsCollation) {
+  EXPECT_EQ(tsql.unindexed("a.x"), "a.x");
+  EXPECT_EQ(tsql.equal_or_both_null("a.x", "b.y"), "(a.x = b.y OR (a.x IS NULL AND b.y IS NULL))");
+
+  fx::TempDb db;
+  db.exec("CREATE TABLE a (x char(4) COLLATE RTRIM NULL)");
+  db.exec("CREATE TABLE b (y char(4) COLLATE RTRIM NULL)");
+  db.exec("INSERT INTO a VALUES ('15  '), (NULL)");
+  db.exec("INSERT INTO b VALUES ('15'), (NULL), ('16')");
+  EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + lite.unindexed("a.x") + " = " +
+                                 lite.unindexed("b.y"))),
+            1);
+  EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + lite.equal_or_both_null("a.x", "b.y"))), 2);
+  EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + tsql.equal_or_both_null("a.x", "b.y"))), 2);
+}
+
 }  // namespace

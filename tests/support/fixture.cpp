@@ -185,6 +185,48 @@ void TempDb::create_source_tables() const {
                      }));
 }
 
+void TempDb::create_stored_timezone_tables() const {
+  std::vector<std::string> base = {
+      column("iTenpoCd", "smallint", true),   column("iRegNo", "smallint", true),
+      column("sUriageDate", "char(6)", true), column("iTimeNo", "smallint", true),
+      column("sSeisanDate", "char(6)", false), column("sSeisanTime", "char(4)", false),
+  };
+  for (const char* total : {"iKyakuSu1", "iToriKenSu1", "iUchiZei1", "iSotoZei1", "iUchiZeiSyoukei1",
+                            "iSotoZeiSyoukei1", "iHikaZeiSyoukei1", "iKyakuSu2", "iToriKenSu2", "iUchiZei2",
+                            "iSotoZei2", "iUchiZeiSyoukei2", "iSotoZeiSyoukei2", "iHikaZeiSyoukei2", "iSuryo1",
+                            "iSuryo2", "iKingaku1", "iKingaku2"})
+    base.push_back(column(total, "int", true));
+  base.push_back(column("sTmDate", "char(6)", true));
+  exec(table("dTimeZoneBase", base));
+  exec("CREATE UNIQUE INDEX UX_dTimeZoneBase ON dTimeZoneBase "
+       "(iTenpoCd, iRegNo, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, sTmDate)");
+
+  for (const bool with_tanka : {true, false}) {
+    std::vector<std::string> cols = {
+        column("iTenpoCd", "smallint", true),    column("iRegNo", "smallint", true),
+        column("iTeiseiKbn", "smallint", false), column("sUriageDate", "char(6)", true),
+        column("iTimeNo", "smallint", true),     column("sSeisanDate", "char(6)", false),
+        column("sSeisanTime", "char(4)", false), column("iDataKbn", "smallint", false),
+        column("iDataKbn2", "smallint", false),  column("iBumonCd", "smallint", false),
+        column("sCode", "char(13)", false),      column("iSuryo", "int", false),
+    };
+    if (with_tanka) cols.push_back(column("iTanka", "int", false));
+    cols.push_back(column("iKingaku", "int", false));
+    cols.push_back(column("sSystemCd", "char(2)", false));
+    cols.push_back(column("iSeisansyaCd", "smallint", false));
+    cols.push_back(column("sSyouhinCd", "char(13)", false));
+    cols.push_back(column("sTmDate", "char(6)", true));
+    const std::string key = std::string("iTenpoCd, iRegNo, iTeiseiKbn, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
+                                        "iDataKbn, iDataKbn2, iBumonCd, sCode, ") +
+                            (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate";
+    for (const char* name : with_tanka ? std::vector<const char*>{"dTimeZoneUri", "dTimeZoneHen"}
+                                       : std::vector<const char*>{"dTimeZoneNbk"}) {
+      exec(table(name, cols));
+      exec("CREATE UNIQUE INDEX UX_" + std::string(name) + " ON " + name + " (" + key + ")");
+    }
+  }
+}
+
 std::string literal(const std::optional<std::string>& s) {
   if (!s) return "NULL";
   std::string out = "'";

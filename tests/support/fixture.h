@@ -59,6 +59,9 @@ class TempDb {
 
   // dRegUriage, dRegGluM, mTenpo and mReg, empty.
   void create_source_tables() const;
+  // The stored time-band tables dTimeZoneBase, dTimeZoneUri, dTimeZoneHen and
+  // dTimeZoneNbk, empty, each with a unique index over what tells its rows apart.
+  void create_stored_timezone_tables() const;
 
  private:
   TempDir dir_;

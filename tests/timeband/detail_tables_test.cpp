@@ -90,8 +90,14 @@ std::string select_from(const std::string& table) {
 
 class DetailTablesTest : public TotalsTest {
  protected:
+  // Each line gets a line number of its own: a line is identified by its receipt and number.
   void add_journal(const std::vector<Line>& lines) {
-    for (const Line& l : lines) fx::add(db, journal(l));
+    std::int64_t meisai = 0;
+    for (const Line& l : lines) {
+      fx::JournalLine j = journal(l);
+      j.iMeisaiNo = ++meisai;
+      fx::add(db, j);
+    }
   }
   using Step = std::int16_t (tb::uo_timezome_prt::*)(std::int16_t, const std::string&, std::int16_t,
                                                        const std::optional<std::string>&,

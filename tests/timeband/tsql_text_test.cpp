@@ -30,10 +30,29 @@ class TsqlRecorder : public rt::Transaction {
     into = {std::int64_t{0}};
     set_ok();
   }
+  // A cursor over no rows.
+  std::unique_ptr<rt::Cursor> open_cursor(const std::string& sql) override {
+    log.push_back(sql);
+    set_ok();
+    return std::make_unique<NoRows>(*this);
+  }
+  void connect() override { set_ok(); }
+  void disconnect() override { set_ok(); }
   bool connected() const override { return true; }
   const rt::Dialect& dialect() const override { return rt::Dialect::transact_sql(); }
 
   std::vector<std::string> log;
+
+ private:
+  class NoRows : public rt::Cursor {
+   public:
+    explicit NoRows(rt::Transaction& t) : t_(t) {}
+    void fetch(std::vector<rt::Value>&) override { t_.SQLCode = 100; }
+    void close() override {}
+
+   private:
+    rt::Transaction& t_;
+  };
 };
 
 class TsqlText : public ::testing::Test {
@@ -45,6 +64,8 @@ class TsqlText : public ::testing::Test {
     auto t = std::make_unique<TsqlRecorder>();
     rec = t.get();
     host.sqlca = std::move(t);
+    // The discount step's second connection.
+    host.new_transaction = [] { return std::make_unique<TsqlRecorder>(); };
   }
   // Position of the statement equal to `sql` in the log; fails when it is missing.
   std::size_t at(const std::string& sql) {

@@ -24,6 +24,10 @@ class u_create_nebiki_tbl {
                             const std::string& prm_seisan_tbl, std::string prm_serrmsg);
 
   std::string is_tblname;
+  // Database code and text of the failure that ended the last copy
+  // (uf_wktbl_ins returned -1), for the discount step's error text.
+  std::int32_t il_errcode = 0;
+  std::string is_errtext;
 
  private:
   rt::Host& host_;

@@ -1,10 +1,10 @@
 #include "timeband/report_store/uo_timezome_prt.h"
 
 #include <array>
-#include <exception>
 #include <functional>
 
 #include "timeband/common/band_tables.h"
+#include "timeband/common/guarded_step.h"
 #include "timeband/common/master_tables.h"
 #include "timeband/common/pc_name.h"
 #include "timeband/common/period.h"
@@ -13,14 +13,6 @@
 #include "timeband/report_store/result_tables.h"
 
 namespace tb {
-
-namespace {
-
-std::string unexpected_error_text(const char* what) {
-  return std::string("予期しないエラーが発生しました。") + (what ? what : "");
-}
-
-}  // namespace
 
 uo_timezome_prt::uo_timezome_prt(rt::Host& host) : host_(host) {
   // The object is created in every case; failures of the set-up are shown or ignored.
@@ -54,17 +46,8 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
                                                const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                                const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
   // No exception leaves the entry: the step that threw is rolled back and fails with a text.
-  const auto guarded = [&](const std::function<std::int16_t()>& step) -> std::int16_t {
-    try {
-      return step();
-    } catch (const std::exception& e) {
-      rollback_quietly(host_);
-      prm_errmsg = unexpected_error_text(e.what());
-    } catch (...) {
-      rollback_quietly(host_);
-      prm_errmsg = unexpected_error_text(nullptr);
-    }
-    return -1;
+  const auto guarded = [&](const std::function<std::int16_t()>& step) {
+    return guarded_step(host_, prm_errmsg, step);
   };
 
   str_tm_parm& p = prm_str_tm_parm;

@@ -1,0 +1,137 @@
+#include "timeband/register_totals/uo_timezome.h"
+
+#include <array>
+#include <functional>
+
+#include "timeband/common/band_tables.h"
+#include "timeband/common/guarded_step.h"
+#include "timeband/common/pc_name.h"
+#include "timeband/common/sqlca.h"
+#include "timeband/common/statement_rule.h"
+#include "timeband/register_totals/register_statements.h"
+
+namespace tb {
+
+namespace {
+
+constexpr std::string_view kDeleteStepTexts[] = {
+    "時間帯別集計データの削除(dTimeZoneBase)に失敗しました。",
+    "時間帯別売上データの削除(dTimeZoneUri)に失敗しました。",
+    "時間帯別返品データの削除(dTimeZoneHen)に失敗しました。",
+    "時間帯別値引データの削除(dTimeZoneNbk)に失敗しました。",
+};
+constexpr std::string_view kDeleteTables[] = {kStoredBase, kStoredUri, kStoredHen, kStoredNbk};
+
+constexpr std::string_view kBaseStepText = "時間帯別集計データの作成(dTimeZoneBase)に失敗しました。";
+
+std::int16_t fill_detail(rt::Host& host, const RegisterDetailKind& kind, const std::string& band_tbl, const Batch& b,
+                         std::string& errmsg) {
+  rt::Transaction& sqlca = sqlca_of(host);
+  return run_statement(sqlca, register_detail_statement(sqlca.dialect(), kind, band_tbl, b), kind.step_text, errmsg)
+             ? 0
+             : -1;
+}
+
+}  // namespace
+
+uo_timezome::uo_timezome(rt::Host& host) : host_(host) {
+  try {
+    uf_temp_init();
+  } catch (...) {
+  }
+}
+
+std::int16_t uo_timezome::uf_temp_init() {
+  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  return 1;
+}
+
+std::int16_t uo_timezome::uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                            const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                            std::string& prm_serrmsg) {
+  return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
+}
+
+std::int16_t uo_timezome::uf_timetbl_insert(std::int16_t, std::int16_t, const std::string&, std::int32_t,
+                                            std::string&) {
+  return 0;
+}
+
+std::int16_t uo_timezome::uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                             const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                             std::string& prm_serrmsg) {
+  rt::Transaction& sqlca = sqlca_of(host_);
+  const Batch b{prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino};
+  for (std::size_t i = 0; i < std::size(kDeleteTables); ++i) {
+    const std::string ls_sqlstr = stored_delete_statement(sqlca.dialect(), kDeleteTables[i], is_time_tbl, b);
+    if (!run_statement(sqlca, ls_sqlstr, kDeleteStepTexts[i], prm_serrmsg)) return -1;
+  }
+  return 0;
+}
+
+std::int16_t uo_timezome::uf_timedata_ins_base(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                               const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                               std::string& prm_serrmsg) {
+  rt::Transaction& sqlca = sqlca_of(host_);
+  const std::string ls_sqlstr =
+      register_base_statement(sqlca.dialect(), is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino});
+  return run_statement(sqlca, ls_sqlstr, kBaseStepText, prm_serrmsg) ? 0 : -1;
+}
+
+std::int16_t uo_timezome::uf_timetbl_create(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                            std::string& prm_time_tbl, std::string& prm_serrmsg) {
+  const std::string store = std::to_string(prm_itenpocd);
+  const std::string reg = std::to_string(prm_irejino);
+  is_time_tbl = "mTime_" + is_pcname + "_" + store + "_" + reg;
+  prm_time_tbl = is_time_tbl;
+
+  rt::Transaction& t = sqlca_of(host_);
+  const std::string scope = "mReg.iDelFlg = 0 AND mReg.iTenpoCd = " + store + " AND mReg.iRegNo = " + reg;
+  const BandTableBuild build{is_time_tbl,
+                             time_band_table_create(t.dialect(), is_time_tbl),
+                             "ワークテーブルの作成(CREATE)に失敗しました。",
+                             "",
+                             "",
+                             time_band_fill(is_time_tbl, scope),
+                             "ワークテーブルの作成(INSERT)に失敗しました。"};
+  return build_band_table(t, build, prm_serrmsg);
+}
+
+std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                           const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                           std::string& prm_errmsg) {
+  std::string ls_timetbl;
+  const std::array<std::function<std::int16_t()>, 6> steps = {
+      [&] { return uf_timetbl_create(prm_itenpocd, prm_irejino, ls_timetbl, prm_errmsg); },
+      [&] { return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
+      [&] { return uf_timedata_ins_base(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
+      [&] { return uf_timedata_ins_uri(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
+      [&] { return uf_timedata_ins_hen(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
+      [&] { return uf_timedata_ins_nebiki(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); }};
+  for (const auto& step : steps)
+    if (guarded_step(host_, prm_errmsg, step) != 0) return -1;
+  return 0;
+}
+
+std::int16_t uo_timezome::uf_timedata_ins_hen(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                              const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                              std::string& prm_errmsg) {
+  return fill_detail(host_, kRegisterReturns, is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino},
+                     prm_errmsg);
+}
+
+std::int16_t uo_timezome::uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                                 const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                                 std::string& prm_errmsg) {
+  return fill_detail(host_, kRegisterDiscounts, is_time_tbl,
+                     {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino}, prm_errmsg);
+}
+
+std::int16_t uo_timezome::uf_timedata_ins_uri(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+                                              const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
+                                              std::string& prm_errmsg) {
+  return fill_detail(host_, kRegisterSales, is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino},
+                     prm_errmsg);
+}
+
+}  // namespace tb
