@@ -27,6 +27,7 @@ TEST_F(StoreListRun, SuccessfulRunsKeepTheBandTablesAndTheCallersText) {
   auto o = make2();
   EXPECT_EQ(o->is_time_tbl, "");
   EXPECT_EQ(o->ii_ini_glu, 0);  // no "GluInput" key
+  for (const char* key : {"mTime", "mPrtBumonH", "mPrtBumonM", "mTimeSeisan"}) EXPECT_EQ(flag(key), "1") << key;
   ASSERT_EQ(run(*o, parm()), 0) << errmsg;
   ASSERT_EQ(run(*o, parm()), 0) << errmsg;
   EXPECT_EQ(errmsg, "caller's text");

@@ -1,11 +1,11 @@
 #include "timeband/report_stores/uo_timezome_prt2.h"
 
 #include <array>
-#include <exception>
 #include <functional>
 
 #include "runtime/strings.h"
 #include "timeband/common/band_tables.h"
+#include "timeband/common/entry_guard.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/hourglass.h"
 #include "timeband/common/master_tables.h"
@@ -23,27 +23,36 @@ namespace tb {
 
 namespace {
 
-std::string unexpected_error_text(const char* what) {
-  return std::string("予期しないエラーが発生しました。") + (what ? what : "");
+// How every fill step runs: the hourglass while it runs, the store-list and
+// date conditions built once, then its statements in order, each by the
+// statement rule; the first failure ends the step.
+using StatementsOf =
+    std::function<std::vector<std::string>(const rt::Dialect&, const std::string& stores, const std::string& dates)>;
+
+std::int16_t fill_step(rt::Host& host, const uo_timezome_prt2& o, const uo_timezome_prt2::Stores& prm_itenpocd,
+                       std::int16_t prm_datetype, const uo_timezome_prt2::Date& prm_sdate,
+                       const uo_timezome_prt2::Date& prm_edate, std::string_view step_text,
+                       const StatementsOf& statements, std::string& prm_serrmsg) {
+  const Hourglass oldpointer(host.ui);
+  rt::Transaction& sqlca = sqlca_of(host);
+  const std::string ls_tenpojyoken = store_list_condition(prm_itenpocd, "dRegUriage.iTenpoCd", "AND ");
+  const std::string ls_sqldatejyoken =
+      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, o.is_timeseisan_tbl);
+  for (const std::string& ls_sqlstr : statements(sqlca.dialect(), ls_tenpojyoken, ls_sqldatejyoken))
+    if (!run_statement(sqlca, ls_sqlstr, step_text, prm_serrmsg)) return -1;
+  return 0;
 }
 
-// The store-list condition of the fill steps.
-std::string journal_stores(const uo_timezome_prt2::Stores& stores) {
-  return store_list_condition(stores, "dRegUriage.iTenpoCd", "AND ");
-}
-
-// One detail statement over the listed stores, by the statement rule.
 std::int16_t fill_detail(rt::Host& host, const DetailKind& kind, const uo_timezome_prt2& o,
                          const uo_timezome_prt2::Stores& stores, const std::string& table, std::int16_t datetype,
                          const uo_timezome_prt2::Date& sdate, const uo_timezome_prt2::Date& edate,
                          std::string& errmsg) {
-  const Hourglass oldpointer(host.ui);
-  rt::Transaction& sqlca = sqlca_of(host);
-  const std::string ls_tenpojyoken = journal_stores(stores);
-  const std::string ls_sqldatejyoken = date_condition(sqlca.dialect(), datetype, sdate, edate, o.is_timeseisan_tbl);
-  const std::string ls_sqlstr =
-      detail_statement(sqlca.dialect(), kind, table, o.is_time_tbl, ls_tenpojyoken, ls_sqldatejyoken);
-  return run_statement(sqlca, ls_sqlstr, kind.step_text, errmsg) ? 0 : -1;
+  return fill_step(host, o, stores, datetype, sdate, edate, kind.step_text,
+                   [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
+                     return std::vector<std::string>{
+                         detail_statement(d, kind, table, o.is_time_tbl, store_cond, date_cond)};
+                   },
+                   errmsg);
 }
 
 }  // namespace
@@ -96,15 +105,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_create(const std::string& prm_tblnm_b
 }
 
 std::int16_t uo_timezome_prt2::uf_tbl_create() {
-  create_master_tables(host_, [this](MasterTable table, std::int16_t flg) -> std::int16_t {
-    switch (table) {
-      case MasterTable::mTime: return uf_tbl_create_mtime(flg);
-      case MasterTable::mPrtBumonH: return uf_tbl_create_mprtbumonh(flg);
-      case MasterTable::mPrtBumonM: return uf_tbl_create_mprtbumonm(flg);
-      case MasterTable::mTimeSeisan: return uf_tbl_create_mtimeseisan(flg);
-    }
-    return -1;
-  });
+  create_master_tables_of(host_, *this);
   return 0;
 }
 
@@ -123,19 +124,7 @@ std::int16_t uo_timezome_prt2::uf_timetbl_drop() {
 std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, const std::string& prm_tblnm_base,
                                                 const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                                 const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
-  // No exception leaves the entry: the step that threw is rolled back and fails with a text.
-  const auto guarded = [&](const std::function<std::int16_t()>& step) -> std::int16_t {
-    try {
-      return step();
-    } catch (const std::exception& e) {
-      rollback_quietly(host_);
-      prm_errmsg = unexpected_error_text(e.what());
-    } catch (...) {
-      rollback_quietly(host_);
-      prm_errmsg = unexpected_error_text(nullptr);
-    }
-    return -1;
-  };
+  const auto guarded = [&](const std::function<std::int16_t()>& step) { return guarded_step(host_, prm_errmsg, step); };
 
   str_tm_parm2& p = prm_str_tm_parm;
   Stores stores;
@@ -160,10 +149,10 @@ std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, co
 
   std::string ls_time_tbl;
   std::string ls_timeseisan_tbl;
-  if (guarded([&] { return uf_timetbl_create(stores, ls_time_tbl, prm_errmsg); }) != 0) return -1;
-  if (guarded([&] { return uf_timeseisantbl_create(stores, ls_timeseisan_tbl, prm_errmsg); }) != 0) return -1;
-
-  const std::array<std::function<std::int16_t()>, 6> later_steps = {
+  const std::array<Step, 2> band_steps = {
+      [&] { return uf_timetbl_create(stores, ls_time_tbl, prm_errmsg); },
+      [&] { return uf_timeseisantbl_create(stores, ls_timeseisan_tbl, prm_errmsg); }};
+  const std::array<Step, 6> later_steps = {
       [&] { return uf_timedata_create(prm_tblnm_base, prm_tblnm_uri, prm_tblnm_hen, prm_tblnm_nbk, prm_errmsg); },
       [&] {
         return uf_timedata_ins_base(stores, prm_tblnm_base, p.datekbn, p.start_date, p.end_date, prm_errmsg);
@@ -176,13 +165,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, co
       [&] {
         return uf_timedata_ins_nebiki(stores, prm_tblnm_nbk, p.datekbn, p.start_date, p.end_date, prm_errmsg);
       }};
-  for (const auto& step : later_steps) {
-    if (guarded(step) != 0) {
-      uf_timetbl_drop();
-      return -1;
-    }
-  }
-  return 0;
+  return run_steps(host_, prm_errmsg, band_steps, later_steps, [this] { uf_timetbl_drop(); });
 }
 
 std::int16_t uo_timezome_prt2::uf_timetbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl,
@@ -198,35 +181,32 @@ std::int16_t uo_timezome_prt2::uf_timetbl_create(const Stores& prm_itenpocd, std
 std::int16_t uo_timezome_prt2::uf_timedata_ins_base(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                                     std::int16_t prm_datetype, const Date& prm_sdate,
                                                     const Date& prm_edate, std::string& prm_serrmsg) {
-  const Hourglass oldpointer(host_.ui);
-  rt::Transaction& sqlca = sqlca_of(host_);
-  const std::string ls_tenpojyoken = journal_stores(prm_itenpocd);
-  const std::string ls_sqldatejyoken =
-      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, is_timeseisan_tbl);
-  for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) {
-    const std::string ls_sqlstr = stores_base_statement(sqlca.dialect(), prm_tblnm, is_time_tbl, li_cnt,
-                                                        ls_tenpojyoken, ls_sqldatejyoken, ii_ini_glu != 0);
-    if (!run_statement(sqlca, ls_sqlstr, kStoresBaseStepText, prm_serrmsg)) return -1;
-  }
-  return 0;
+  // One statement per band piece.
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+                   [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
+                     std::vector<std::string> out;
+                     for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
+                       out.push_back(stores_base_statement(d, prm_tblnm, is_time_tbl, li_cnt, store_cond, date_cond,
+                                                           ii_ini_glu != 0));
+                     return out;
+                   },
+                   prm_serrmsg);
 }
 
 std::int16_t uo_timezome_prt2::uf_timedata_ins_base_siharai(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                                             std::int16_t prm_datetype, const Date& prm_sdate,
                                                             const Date& prm_edate, std::string& prm_serrmsg) {
-  const Hourglass oldpointer(host_.ui);
-  rt::Transaction& sqlca = sqlca_of(host_);
-  const std::string ls_tenpojyoken = journal_stores(prm_itenpocd);
-  const std::string ls_sqldatejyoken =
-      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, is_timeseisan_tbl);
-  for (int kind = 1; kind <= 4; ++kind) {
-    for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) {
-      const std::string ls_sqlstr = stores_payment_statement(sqlca.dialect(), prm_tblnm, is_time_tbl, kind, li_cnt,
-                                                             ls_tenpojyoken, ls_sqldatejyoken);
-      if (!run_statement(sqlca, ls_sqlstr, kStoresBaseStepText, prm_serrmsg)) return -1;
-    }
-  }
-  return 0;
+  // One statement per payment kind and band piece, the kinds outside.
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+                   [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
+                     std::vector<std::string> out;
+                     for (int kind = 1; kind <= 4; ++kind)
+                       for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
+                         out.push_back(stores_payment_statement(d, prm_tblnm, is_time_tbl, kind, li_cnt, store_cond,
+                                                                date_cond));
+                     return out;
+                   },
+                   prm_serrmsg);
 }
 
 std::int16_t uo_timezome_prt2::uf_timedata_ins_hen(const Stores& prm_itenpocd, const std::string& prm_tblnm,
