@@ -84,15 +84,28 @@ TEST_F(WorkTable, TakesTheFirstNumberNoObjectUses) {
 }
 
 TEST_F(WorkTable, ANumberClaimedAfterTheCheckIsLeftToItsOwner) {
-  auto racing = std::make_unique<RacingTransaction>(faults, "sqlca");
+  auto owned = std::make_unique<RacingTransaction>(faults, "sqlca");
+  RacingTransaction* racing = owned.get();
   db.connect(*racing);
   racing->after_check = [this] { db.exec("CREATE TABLE WK_NEBIKI_1 (other_run int)"); };
-  host.sqlca = std::move(racing);
+  host.sqlca = std::move(owned);
 
   tb::u_create_nebiki_tbl w(host);
   EXPECT_EQ(w.uf_wktbl_create(), "WK_NEBIKI_2");
   EXPECT_EQ(texts("SELECT name FROM pragma_table_info('WK_NEBIKI_1')"), (std::vector<std::string>{"other_run"}));
   EXPECT_TRUE(ui.boxes.empty());
+
+  // When the check of the next number then fails, no name is left that would
+  // make the other run's table this object's own.
+  for (const char* t : {"WK_NEBIKI_1", "WK_NEBIKI_2"}) db.exec(std::string("DROP TABLE ") + t);
+  racing->after_check = [this] { db.exec("CREATE TABLE WK_NEBIKI_1 (other_run int)"); };
+  faults->add({fx::Op::SelectInto, "Count ( *)", 3, -3, "check lost", "sqlca"});  // the check of WK_NEBIKI_2
+  tb::u_create_nebiki_tbl v(host);
+  EXPECT_EQ(v.uf_wktbl_create(), "");
+  EXPECT_EQ(v.is_tblname, "");
+  EXPECT_EQ(ui.boxes, (std::vector<rt::MessageBoxCall>{
+                          {"", "WK_NEBIKI_2Workﾃｰﾌﾞﾙﾁｪｯｸｴﾗｰが発生しました。check lost", rt::icon::Exclamation, std::nullopt}}));
+  EXPECT_EQ(texts("SELECT name FROM pragma_table_info('WK_NEBIKI_1')"), (std::vector<std::string>{"other_run"}));
 }
 
 TEST_F(WorkTable, FailedCheckOrCreateShowsItsBoxAndGivesNoName) {

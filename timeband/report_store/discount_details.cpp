@@ -1,5 +1,6 @@
 // Discount details with unit prices: the last step of a one-store run.
 #include "runtime/strings.h"
+#include "timeband/common/hourglass.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/report_store/discount_statements.h"
@@ -8,29 +9,12 @@
 
 namespace tb {
 
-namespace {
-
-// Puts the pointer back on every way out, an exception included.
-class PointerRestore {
- public:
-  PointerRestore(rt::Ui& ui, rt::Pointer previous) : ui_(ui), previous_(previous) {}
-  ~PointerRestore() { ui_.SetPointer(previous_); }
-  PointerRestore(const PointerRestore&) = delete;
-  PointerRestore& operator=(const PointerRestore&) = delete;
-
- private:
-  rt::Ui& ui_;
-  rt::Pointer previous_;
-};
-
-}  // namespace
-
 std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki2(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
                                                       std::int16_t prm_datetype,
                                                       const std::optional<std::string>& prm_sdate,
                                                       const std::optional<std::string>& prm_edate,
                                                       std::string& prm_serrmsg) {
-  const PointerRestore oldpointer(host_.ui, host_.ui.SetPointer(rt::Pointer::HourGlass));
+  const Hourglass oldpointer(host_.ui);
   u_create_nebiki_tbl luo_create_nebiki_tbl(host_);
 
   const std::string ls_nebikitbl = luo_create_nebiki_tbl.uf_wktbl_create();

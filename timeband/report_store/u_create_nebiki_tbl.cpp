@@ -83,7 +83,11 @@ std::string u_create_nebiki_tbl::uf_wktbl_create() {
     const std::string text = rt::left(is_tblname + "WorkﾃｰﾌﾞﾙCreateｴﾗｰが発生しました。" + sqlca.SQLErrText, 254);
     sqlca.rollback();
     // Another run may have taken the name since the check: try the next one.
-    if (const std::optional<bool> now = name_taken(sqlca, candidate); now && *now) continue;
+    // The name is that run's, not ours.
+    if (const std::optional<bool> now = name_taken(sqlca, candidate); now && *now) {
+      is_tblname.clear();
+      continue;
+    }
     host_.ui.MessageBox("", text, rt::icon::Exclamation);
     return "";
   }
