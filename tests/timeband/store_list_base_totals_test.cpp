@@ -172,8 +172,7 @@ TEST_F(StoreListTotals, UnpaidAmountsOfGluLinksWhenTheSwitchIsOn) {
   link(30, "A", 33);
   link(35, "C", 31);  // a second link of receipt 31 counts it again
   link(40, "B", 41);
-  link(40, "B", 42);
-  link(40, "B", 42, "240229");
+  link(40, "B ", 42, "240229");  // one GLU number with B: trailing blanks do not count
 
   {
     auto o = make2();
