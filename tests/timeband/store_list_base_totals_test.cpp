@@ -181,8 +181,13 @@ TEST_F(StoreListTotals, UnpaidAmountsOfGluLinksWhenTheSwitchIsOn) {
   }
   host.profile.SetProfileString(host.g_dbini, "REG", "GluInput", std::string("-1"));
   auto o = make2();
-  ASSERT_EQ(run(*o, parm({1})), 0) << errmsg;
-  EXPECT_EQ(texts("SELECT iMishiharai FROM tl_base"), std::vector<std::string>{"1800"});
+  // The journal's indexes are the installation's; with some of them SQLite looks
+  // the links up through automatic indexes, which ignore the texts' collation.
+  for (const char* indexes : {"", "CREATE INDEX IX_kind ON dRegUriage (iToriKbn)", "DROP INDEX IX_dRegUriage"}) {
+    if (*indexes) db.exec(indexes);
+    ASSERT_EQ(run(*o, parm({1})), 0) << errmsg;
+    EXPECT_EQ(texts("SELECT iMishiharai FROM tl_base"), std::vector<std::string>{"1800"}) << indexes;
+  }
 }
 
 TEST_F(StoreListTotals, PaymentStatementsStopAtTheFirstFailureAndKeepWhatWasCommitted) {

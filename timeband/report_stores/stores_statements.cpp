@@ -148,31 +148,40 @@ std::string plain_source(const rt::Dialect& d, const Source& s, const std::strin
 }
 
 // Sale, return and discount lines of linked receipts whose GLU link has no paid receipt.
+// The texts of the links are kept out of SQLite's automatic indexes on either
+// side of each comparison: such an index would miss a GLU number that differs
+// only in trailing blanks.
 std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::string& T, const std::string& n,
                           std::string_view store_cond, std::string_view date_cond) {
+  const std::string u = d.unindexed();
+  // " " + a + op + b, each text operand marked.
+  const auto text_eq = [&](const std::string& a, const char* op, const std::string& b) {
+    return " " + u + a + op + u + b;
+  };
   std::string q = kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
-                  " \n FROM dRegGluM \n JOIN dRegUriage ON \n"
-                  " dRegUriage.sUriageDate = dRegGluM.sMeisaiUriageDate AND \n"
-                  " dRegUriage.sUriageTime = dRegGluM.sMeisaiUriageTime AND \n"
+                  " \n FROM dRegGluM \n JOIN dRegUriage ON \n" +
+                  text_eq("dRegUriage.sUriageDate", " = ", "dRegGluM.sMeisaiUriageDate") + " AND \n" +
+                  text_eq("dRegUriage.sUriageTime", " = ", "dRegGluM.sMeisaiUriageTime") + " AND \n"
                   " dRegUriage.iTenpoCd    = dRegGluM.iMeisaiTenpoCd AND \n"
                   " dRegUriage.iRegNo      = dRegGluM.iMeisaiRegNo AND \n"
                   " dRegUriage.ireceiptNo  = dRegGluM.iMeisaireceiptNo, \n " +
                   T + "\n WHERE " + std::string(store_cond) +
                   "\n ( dRegUriage.iTeiseiKbn = 1) AND \n ( dRegUriage.iToriKbn   IN (1, 2, 3) ) AND \n" +
                   band_conditions(T, n, " AND\n");
-  q += " ( NOT EXISTS(SELECT * \n FROM dRegGluM dRegGluM_WK \n JOIN dRegUriage  dRegUriage_WK ON \n"
-       " dRegUriage_WK.sUriageDate = dRegGluM_WK.sMeisaiUriageDate AND \n"
-       " dRegUriage_WK.sUriageTime = dRegGluM_WK.sMeisaiUriageTime AND \n"
+  q += " ( NOT EXISTS(SELECT * \n FROM dRegGluM dRegGluM_WK \n JOIN dRegUriage  dRegUriage_WK ON \n" +
+       text_eq("dRegUriage_WK.sUriageDate", " = ", "dRegGluM_WK.sMeisaiUriageDate") + " AND \n" +
+       text_eq("dRegUriage_WK.sUriageTime", " = ", "dRegGluM_WK.sMeisaiUriageTime") + " AND \n"
        " dRegUriage_WK.iTenpoCd    = dRegGluM_WK.iMeisaiTenpoCd AND \n"
        " dRegUriage_WK.iRegNo      = dRegGluM_WK.iMeisaiRegNo AND \n"
        " dRegUriage_WK.ireceiptNo  = dRegGluM_WK.iMeisaireceiptNo AND \n"
        " dRegUriage_WK.iToriKbn =7  \n"
-       " WHERE dRegGluM_WK.sUriageDate = dRegGluM.sUriageDate AND \n"
-       " dRegGluM_WK.sUriageTime = dRegGluM.sUriageTime AND \n"
+       " WHERE" +
+       text_eq("dRegGluM_WK.sUriageDate", " = ", "dRegGluM.sUriageDate") + " AND \n" +
+       text_eq("dRegGluM_WK.sUriageTime", " = ", "dRegGluM.sUriageTime") + " AND \n"
        " dRegGluM_WK.iTenpoCd    = dRegGluM.iTenpoCd AND \n"
        " dRegGluM_WK.iRegNo      = dRegGluM.iRegNo AND \n"
-       " dRegGluM_WK.ireceiptNo  = dRegGluM.ireceiptNo AND \n"
-       " dRegGluM_WK.sGluNo      = dRegGluM.sGluNo)) \n";
+       " dRegGluM_WK.ireceiptNo  = dRegGluM.ireceiptNo AND \n" +
+       text_eq("dRegGluM_WK.sGluNo", "      = ", "dRegGluM.sGluNo") + ")) \n";
   return q + std::string(date_cond) + group_by(T, s.alias) + join_on(d, T, s.alias);
 }
 
