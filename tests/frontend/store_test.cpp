@@ -102,6 +102,40 @@ TEST_F(StoreLookUp, FailedLookUpSendsAnEmptyName) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+// On SQL Server the name is built by the server from the statement as written,
+// the blank a double-quoted literal, the store code bound.
+class transact_sql_lookup : public rt::Transaction {
+ public:
+  transact_sql_lookup() { DBMS = "ODBC"; }
+  void select_into(const std::string& sql, const std::vector<rt::Value>& params, std::vector<rt::Value>& into) override {
+    statements.push_back(sql);
+    bound = params;
+    into.clear();
+    SQLCode = 100;
+  }
+  std::vector<std::string> statements;
+  std::vector<rt::Value> bound;
+};
+
+TEST(StoreNameStatement, TransactSqlText) {
+  fe_test::TestHost th;
+  auto sqlca = std::make_unique<transact_sql_lookup>();
+  auto* seen = sqlca.get();
+  th.host.sqlca = std::move(sqlca);
+  fe::w_prt_month_main w(th.host);
+  auto module = std::make_unique<fe_test::recording_prt>(th.host);
+  auto* prt = module.get();
+  w.luo_uriage_prt = std::move(module);
+  w.open_event();
+  w.ii_tenpocd = 7;
+  w.cb_5->click();
+  EXPECT_EQ(seen->statements,
+            std::vector<std::string>{R"(SELECT sTenpoNm1 + " " + sTenpoNm2 FROM mTenpo WHERE iTenpoCd = ?)"});
+  EXPECT_EQ(seen->bound, std::vector<rt::Value>{std::int64_t{7}});
+  ASSERT_EQ(prt->requests.size(), 1u);
+  EXPECT_EQ(prt->requests[0].tenponm, "");
+}
+
 fe::str_prt_parm request(std::int32_t store, const char* from, const char* to, std::int16_t datekbn) {
   fe::str_prt_parm r;
   r.datekbn = datekbn;
