@@ -61,7 +61,8 @@ const std::string kIni =
     "bad=12abc\n"
     "empty=\n"
     "huge=99999999999\n"
-    "wide=40000\n";
+    "wide=40000\n"
+    "twosigns=+-5\n";
 
 TEST_F(ProfileFiles, ReadsWithoutRegardToLetterCase) {
   put("tolvin.ini", kIni);
@@ -88,7 +89,7 @@ TEST_F(ProfileFiles, ProfileIntReadsSignedDecimal) {
     std::int32_t expected;
   } cases[] = {
       {"mTime", -1}, {"mPrtBumonH", -2}, {"mPrtBumonM", 7}, {"mTimeSeisan", 12}, {"wide", 40000},
-      {"bad", 5},    {"empty", 5},       {"huge", 5},       {"missing", 5},
+      {"bad", 5},    {"empty", 5},       {"huge", 5},       {"missing", 5},     {"twosigns", 5},
   };
   for (const auto& c : cases) EXPECT_EQ(profile.ProfileInt("tolvin.ini", "tbl_append", c.key, 5), c.expected) << c.key;
 }
