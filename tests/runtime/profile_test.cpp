@@ -50,6 +50,7 @@ const std::string kIni =
     "TITLE = 255 \n"
     "MAIN=\n"
     ";HIDDEN=1\n"
+    "PATH=a=b; c\n"
     "\n"
     "[color]\n"
     "TITLE=999\n"
@@ -72,6 +73,7 @@ TEST_F(ProfileFiles, ReadsWithoutRegardToLetterCase) {
       {"color", "title", "255"},       // first section of the name, value trimmed
       {"COLOR", "Main", ""},           // present but empty: not the default
       {"COLOR", "HIDDEN", "dflt"},     // commented out
+      {"COLOR", "path", "a=b; c"},     // '=' and ';' after the first '=' belong to the value
       {"COLOR", "top", "dflt"},        // stands before any section
       {"Color", "missing", "dflt"},
       {"nosection", "TITLE", "dflt"},
