@@ -88,6 +88,26 @@ std::string Dialect::equal_or_both_null(std::string_view a, std::string_view b) 
   return "(" + x + " = " + y + " OR (" + x + " IS NULL AND " + y + " IS NULL))";
 }
 
+std::string Dialect::update_joined(std::string_view target,
+                                   const std::vector<std::pair<std::string, std::string>>& sets,
+                                   std::string_view joins, std::string_view where) const {
+  const std::string t(target);
+  std::string s = "UPDATE " + t + " \nSET ";
+  if (is_transact_sql()) {
+    for (std::size_t i = 0; i < sets.size(); ++i)
+      s += sets[i].first + "\t= " + sets[i].second + (i + 1 < sets.size() ? ", \n" : " \n");
+    return s + "FROM " + t + std::string(joins) + " WHERE " + std::string(where);
+  }
+  std::string values;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const std::string v = "upd_v" + std::to_string(i + 1);
+    s += sets[i].first + " = upd_." + v + (i + 1 < sets.size() ? ", \n" : " \n");
+    values += ", " + sets[i].second + " AS " + v;
+  }
+  return s + "FROM (SELECT " + t + ".rowid AS upd_rowid" + values + " \nFROM " + t + std::string(joins) + " WHERE " +
+         std::string(where) + ") AS upd_ WHERE " + t + ".rowid = upd_.upd_rowid";
+}
+
 namespace {
 
 std::string lower(std::string_view s) {

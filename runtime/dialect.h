@@ -5,6 +5,8 @@
 // statements are known by; the SQLite pieces behave the same.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -67,6 +69,17 @@ class Dialect {
   // a equal to b, NULL equal to NULL, texts compared by their columns' collation:
   // "(a = b OR (a IS NULL AND b IS NULL))" / "+a IS +b".
   std::string equal_or_both_null(std::string_view a, std::string_view b) const;
+
+  // Prefix of a column operand that keeps a comparison out of SQLite's automatic
+  // indexes, which ignore the column's collation: "" / "+".
+  std::string unindexed() const { return is_transact_sql() ? "" : "+"; }
+
+  // UPDATE of `target` with values read from `target` joined with more tables:
+  // "UPDATE t \nSET c1\t= e1, \n...cn\t= en \nFROM t" + joins + " WHERE " + where.
+  // SQLite cannot join the target itself; it reads the values through a subquery
+  // of the same joins, matched to the target's rows by rowid.
+  std::string update_joined(std::string_view target, const std::vector<std::pair<std::string, std::string>>& sets,
+                            std::string_view joins, std::string_view where) const;
 
  private:
   explicit Dialect(Kind k) : kind_(k) {}

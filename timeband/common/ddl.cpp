@@ -41,4 +41,15 @@ std::string band_columns(const rt::Dialect& d, bool with_seq) {
   return s;
 }
 
+std::string result_table_create(const rt::Dialect& d, const std::string& table,
+                                const std::vector<ColumnSpec>& columns, const std::string& key) {
+  std::string s = " CREATE TABLE " + d.owner() + table + " (";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) s += ", \n";
+    s += column_def(d, columns[i].name, columns[i].type, columns[i].nullness);
+  }
+  s += " , CONSTRAINT PK_" + table + " PRIMARY KEY  " + d.nonclustered() + " (" + key + "))";
+  return s;
+}
+
 }  // namespace tb

@@ -25,4 +25,18 @@ std::int16_t create_master_table(rt::Host& host, MasterTable t, std::int16_t flg
 // returns 1. A creator that throws counts as -1: the next table is still tried.
 void create_master_tables(rt::Host& host, const std::function<std::int16_t(MasterTable, std::int16_t)>& creator);
 
+// create_master_tables with the four creators of a report object.
+template <class Object>
+void create_master_tables_of(rt::Host& host, Object& o) {
+  create_master_tables(host, [&o](MasterTable table, std::int16_t flg) -> std::int16_t {
+    switch (table) {
+      case MasterTable::mTime: return o.uf_tbl_create_mtime(flg);
+      case MasterTable::mPrtBumonH: return o.uf_tbl_create_mprtbumonh(flg);
+      case MasterTable::mPrtBumonM: return o.uf_tbl_create_mprtbumonm(flg);
+      case MasterTable::mTimeSeisan: return o.uf_tbl_create_mtimeseisan(flg);
+    }
+    return -1;
+  });
+}
+
 }  // namespace tb

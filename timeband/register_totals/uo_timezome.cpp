@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "timeband/common/band_tables.h"
-#include "timeband/common/guarded_step.h"
+#include "timeband/common/entry_guard.h"
 #include "timeband/common/pc_name.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
@@ -49,7 +49,10 @@ std::int16_t uo_timezome::uf_temp_init() {
 std::int16_t uo_timezome::uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                             const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                             std::string& prm_serrmsg) {
-  return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
+  // Called by outside callers directly, so guarded like the entry.
+  return guarded_step(host_, prm_serrmsg, [&] {
+    return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
+  });
 }
 
 std::int16_t uo_timezome::uf_timetbl_insert(std::int16_t, std::int16_t, const std::string&, std::int32_t,
@@ -101,16 +104,15 @@ std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16
                                            const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                            std::string& prm_errmsg) {
   std::string ls_timetbl;
-  const std::array<std::function<std::int16_t()>, 6> steps = {
+  const std::array<Step, 6> steps = {
       [&] { return uf_timetbl_create(prm_itenpocd, prm_irejino, ls_timetbl, prm_errmsg); },
       [&] { return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_base(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_uri(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_hen(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_nebiki(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); }};
-  for (const auto& step : steps)
-    if (guarded_step(host_, prm_errmsg, step) != 0) return -1;
-  return 0;
+  // No step of this run drops anything on failure.
+  return run_steps(host_, prm_errmsg, steps, {}, [] {});
 }
 
 std::int16_t uo_timezome::uf_timedata_ins_hen(std::int16_t prm_itenpocd, std::int16_t prm_irejino,

@@ -17,8 +17,8 @@ std::string upper(std::string s) {
 }
 
 // One SELECT block: the lines of one band piece, of sub-kind `data_kbn` (0: every sub-kind).
-std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std::string& B, const std::string& S,
-                         int piece, int data_kbn, std::string_view date_cond) {
+std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std::string& B,
+                         std::string_view store_cond, int piece, int data_kbn, std::string_view date_cond) {
   const std::string code = kind.code_as_empty ? upper(d.isnull_fn()) + "(dRegUriage.sCode,'')" : "dRegUriage.sCode";
   const std::string system_cd = d.isnull("dRegUriage.sSystemCd", "''");
   const std::string syouhin_cd = d.isnull("dRegUriage.sSyouhinCd", "''");
@@ -36,7 +36,7 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
        ".iRegNo) AND ( dRegUriage.iToriKbn = " + std::to_string(kind.tori_kbn) + " )";
   if (data_kbn != 0) s += " AND (dRegUriage.iDataKbn = " + std::to_string(data_kbn) + ")";
   s += " AND (dRegUriage.sUriageTime >= " + B + ".sStartTime) AND (dRegUriage.sUriageTime < " + B +
-       ".sEndTime) AND (dRegUriage.iTenpoCd = " + S + ") AND (" + B + ".iSeqNo = " + std::to_string(piece) + ")";
+       ".sEndTime) AND " + std::string(store_cond) + "(" + B + ".iSeqNo = " + std::to_string(piece) + ")";
   s += date_cond;
   // The texts written with NULL as '' are grouped by that same expression, so
   // a NULL and an empty text are one group. SQLite gives a function's result no
@@ -55,8 +55,13 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
 
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
                              std::string_view band_tbl, std::int16_t store, std::string_view date_cond) {
+  return detail_statement(d, kind, table, band_tbl, "(dRegUriage.iTenpoCd = " + std::to_string(store) + ") AND ",
+                          date_cond);
+}
+
+std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
+                             std::string_view band_tbl, std::string_view store_cond, std::string_view date_cond) {
   const std::string B(band_tbl);
-  const std::string S = std::to_string(store);
 
   std::string sql = "INSERT INTO " + std::string(table) +
                     "\n(iTenpoCd, iRegNo, iTeiseiKbn, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, "
@@ -66,11 +71,11 @@ std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::
   for (int piece = 1; piece <= 2; ++piece) {
     if (piece > 1) sql += " UNION \n";
     if (kind.per_data_kbn) {
-      sql += detail_block(d, kind, B, S, piece, 1, date_cond);
+      sql += detail_block(d, kind, B, store_cond, piece, 1, date_cond);
       sql += " UNION ";
-      sql += detail_block(d, kind, B, S, piece, 2, date_cond);
+      sql += detail_block(d, kind, B, store_cond, piece, 2, date_cond);
     } else {
-      sql += detail_block(d, kind, B, S, piece, 0, date_cond);
+      sql += detail_block(d, kind, B, store_cond, piece, 0, date_cond);
     }
   }
   return sql;

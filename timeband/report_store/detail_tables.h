@@ -29,5 +29,9 @@ inline constexpr DetailKind kDiscountsDetail{3, false, false, false,
 // The one INSERT of a detail step: both band pieces, each with its blocks, joined by UNION.
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
                              std::string_view band_tbl, std::int16_t store, std::string_view date_cond);
+// The same for the stores that `store_cond` selects: a condition ending in "AND "
+// that stands right before the band-piece condition, or "" for every store.
+std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
+                             std::string_view band_tbl, std::string_view store_cond, std::string_view date_cond);
 
 }  // namespace tb

@@ -11,9 +11,7 @@ namespace tb {
 
 namespace {
 
-struct Column {
-  std::string name, type, nullness;
-};
+using Column = ColumnSpec;
 
 std::vector<Column> base_columns() {
   std::vector<Column> c = {{"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
@@ -47,32 +45,30 @@ const std::vector<Column>& detail_columns() {
   return c;
 }
 
-std::string create_statement(const rt::Dialect& d, const std::string& table, const std::vector<Column>& columns,
-                             const std::string& key) {
-  std::string s = " CREATE TABLE " + d.owner() + table + " (";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) s += ", \n";
-    s += column_def(d, columns[i].name, columns[i].type, columns[i].nullness);
-  }
-  s += " , CONSTRAINT PK_" + table + " PRIMARY KEY  " + d.nonclustered() + " (" + key + "))";
-  return s;
-}
-
 }  // namespace
 
 std::string base_table_create(const rt::Dialect& d, const std::string& table) {
-  return create_statement(d, table, base_columns(),
+  return result_table_create(d, table, base_columns(),
                           "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime");
 }
 
 std::string detail_table_create(const rt::Dialect& d, const std::string& table) {
-  return create_statement(d, table, detail_columns(),
+  return result_table_create(d, table, detail_columns(),
                           "iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
                           "iDataKbn, iDataKbn2, iBumonCd, sCode, iTanka");
 }
 
 std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
                                   const std::string& hen, const std::string& nbk, std::string& errmsg) {
+  return create_result_tables(t, base, uri, hen, nbk, errmsg,
+                              [](const rt::Dialect& d, std::size_t i, const std::string& name) {
+                                return i == 0 ? base_table_create(d, name) : detail_table_create(d, name);
+                              });
+}
+
+std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+                                  const std::string& hen, const std::string& nbk, std::string& errmsg,
+                                  const ResultTableCreator& create) {
   const std::array<const std::string*, 4> names = {&base, &uri, &hen, &nbk};
   // A table that does not exist yet is no failure.
   for (const std::string* name : names) t.execute_immediate("DROP TABLE " + *name);
@@ -81,7 +77,7 @@ std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, c
   const rt::Dialect& d = t.dialect();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = *names[i];
-    const std::string sql = i == 0 ? base_table_create(d, name) : detail_table_create(d, name);
+    const std::string sql = create(d, i, name);
     if (!run_statement(t, sql, "ワークテーブルの作成(" + name + ")に失敗しました。", errmsg)) return -1;
   }
   return 0;

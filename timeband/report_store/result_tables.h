@@ -2,6 +2,7 @@
 // The four caller-named result tables of the one-store report: the base table
 // (totals per band) and the sales, returns and discount detail tables.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/transaction.h"
@@ -16,5 +17,12 @@ std::string detail_table_create(const rt::Dialect& d, const std::string& table);
 // 0, or -1 with the error text in errmsg; the tables before the failing one stay.
 std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
                                   const std::string& hen, const std::string& nbk, std::string& errmsg);
+
+// The same with the CREATE statements of another layout: create(dialect, i, name)
+// for the tables in the order base (i 0), sales, returns, discount.
+using ResultTableCreator = std::function<std::string(const rt::Dialect&, std::size_t, const std::string&)>;
+std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+                                  const std::string& hen, const std::string& nbk, std::string& errmsg,
+                                  const ResultTableCreator& create);
 
 }  // namespace tb

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "timeband/common/band_tables.h"
-#include "timeband/common/guarded_step.h"
+#include "timeband/common/entry_guard.h"
 #include "timeband/common/master_tables.h"
 #include "timeband/common/pc_name.h"
 #include "timeband/common/period.h"
@@ -45,10 +45,7 @@ std::int16_t uo_timezome_prt::uf_timedata_delete(std::int16_t, std::int16_t, con
 std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, const std::string& prm_tblnm_base,
                                                const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                                const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
-  // No exception leaves the entry: the step that threw is rolled back and fails with a text.
-  const auto guarded = [&](const std::function<std::int16_t()>& step) {
-    return guarded_step(host_, prm_errmsg, step);
-  };
+  const auto guarded = [&](const std::function<std::int16_t()>& step) { return guarded_step(host_, prm_errmsg, step); };
 
   str_tm_parm& p = prm_str_tm_parm;
   std::int16_t store = 0;
@@ -71,10 +68,10 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
 
   std::string ls_time_tbl;
   std::string ls_timeseisan_tbl;
-  if (guarded([&] { return uf_timetbl_create(store, ls_time_tbl, prm_errmsg); }) != 0) return -1;
-  if (guarded([&] { return uf_timeseisantbl_create(store, ls_timeseisan_tbl, prm_errmsg); }) != 0) return -1;
-
-  const std::array<std::function<std::int16_t()>, 5> later_steps = {
+  const std::array<Step, 2> band_steps = {
+      [&] { return uf_timetbl_create(store, ls_time_tbl, prm_errmsg); },
+      [&] { return uf_timeseisantbl_create(store, ls_timeseisan_tbl, prm_errmsg); }};
+  const std::array<Step, 5> later_steps = {
       [&] { return uf_timedata_create(prm_tblnm_base, prm_tblnm_uri, prm_tblnm_hen, prm_tblnm_nbk, prm_errmsg); },
       [&] {
         return uf_timedata_ins_base(store, prm_tblnm_base, p.datekbn, p.start_date, p.end_date, prm_errmsg);
@@ -84,13 +81,7 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
       [&] {
         return uf_timedata_ins_nebiki2(store, prm_tblnm_nbk, p.datekbn, p.start_date, p.end_date, prm_errmsg);
       }};
-  for (const auto& step : later_steps) {
-    if (guarded(step) != 0) {
-      uf_timetbl_drop();
-      return -1;
-    }
-  }
-  return 0;
+  return run_steps(host_, prm_errmsg, band_steps, later_steps, [this] { uf_timetbl_drop(); });
 }
 
 std::int16_t uo_timezome_prt::uf_timetbl_create(std::int16_t prm_itenpocd, std::string& prm_time_tbl,
@@ -116,15 +107,7 @@ std::int16_t uo_timezome_prt::uf_timedata_create(const std::string& prm_tblnm_ba
 }
 
 std::int16_t uo_timezome_prt::uf_tbl_create() {
-  create_master_tables(host_, [this](MasterTable table, std::int16_t flg) -> std::int16_t {
-    switch (table) {
-      case MasterTable::mTime: return uf_tbl_create_mtime(flg);
-      case MasterTable::mPrtBumonH: return uf_tbl_create_mprtbumonh(flg);
-      case MasterTable::mPrtBumonM: return uf_tbl_create_mprtbumonm(flg);
-      case MasterTable::mTimeSeisan: return uf_tbl_create_mtimeseisan(flg);
-    }
-    return -1;
-  });
+  create_master_tables_of(host_, *this);
   return 0;
 }
 
