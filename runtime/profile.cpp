@@ -232,8 +232,9 @@ std::int32_t Profile::ProfileInt(const std::string& file, const std::string& sec
   auto text = lookup(resolve(file), section, key);
   if (!text || text->empty()) return default_value;
   std::string_view t = *text;
-  if (t[0] == '+') t.remove_prefix(1);
-  if (t.empty() || t[0] == '+') return default_value;
+  const bool plus = t[0] == '+';
+  if (plus) t.remove_prefix(1);
+  if (t.empty() || t[0] == '+' || (plus && t[0] == '-')) return default_value;
   std::int32_t n = 0;
   auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
   if (ec != std::errc() || ptr != t.data() + t.size()) return default_value;

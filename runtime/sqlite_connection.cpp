@@ -209,9 +209,12 @@ class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(std::shared_ptr<Db> db) : db_(std::move(db)) {}
   ~SqliteConnection() override {
-    // Pending work is rolled back by the close; statements still held by
-    // cursors keep the handle alive until they are finalized.
+    // Statements still held by cursors keep the handle alive until they are
+    // finalized, and with it their read and any pending write: reset them and
+    // take back what is pending now, so no lock outlives the connection.
     db_->open = false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db(), nullptr); st; st = sqlite3_next_stmt(db(), st)) sqlite3_reset(st);
+    if (!sqlite3_get_autocommit(db())) sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_->handle);
   }
 

@@ -120,7 +120,7 @@ std::vector<Unit> split(std::string_view s, bool with_bytes) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t n = utf8_seq_len(s.substr(i));
     if (n == 0) {
-      units.push_back({i, 1, 2});
+      units.push_back({i, 1, with_bytes ? 2 : 1});
       ++i;
       continue;
     }

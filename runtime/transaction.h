@@ -30,6 +30,8 @@ class Connection {
 };
 
 // A dynamic cursor; FETCH sets SQLCode of its transaction: 0 a row, 100 the end, -1 an error.
+// It may outlive its connection (FETCH then fails), not its transaction object:
+// once that is destroyed the cursor may only be destroyed.
 class Cursor {
  public:
   virtual ~Cursor() = default;

@@ -50,6 +50,7 @@ const std::string kIni =
     "TITLE = 255 \n"
     "MAIN=\n"
     ";HIDDEN=1\n"
+    "PATH=a=b; c\n"
     "\n"
     "[color]\n"
     "TITLE=999\n"
@@ -61,7 +62,8 @@ const std::string kIni =
     "bad=12abc\n"
     "empty=\n"
     "huge=99999999999\n"
-    "wide=40000\n";
+    "wide=40000\n"
+    "twosigns=+-5\n";
 
 TEST_F(ProfileFiles, ReadsWithoutRegardToLetterCase) {
   put("tolvin.ini", kIni);
@@ -71,6 +73,7 @@ TEST_F(ProfileFiles, ReadsWithoutRegardToLetterCase) {
       {"color", "title", "255"},       // first section of the name, value trimmed
       {"COLOR", "Main", ""},           // present but empty: not the default
       {"COLOR", "HIDDEN", "dflt"},     // commented out
+      {"COLOR", "path", "a=b; c"},     // '=' and ';' after the first '=' belong to the value
       {"COLOR", "top", "dflt"},        // stands before any section
       {"Color", "missing", "dflt"},
       {"nosection", "TITLE", "dflt"},
@@ -88,7 +91,7 @@ TEST_F(ProfileFiles, ProfileIntReadsSignedDecimal) {
     std::int32_t expected;
   } cases[] = {
       {"mTime", -1}, {"mPrtBumonH", -2}, {"mPrtBumonM", 7}, {"mTimeSeisan", 12}, {"wide", 40000},
-      {"bad", 5},    {"empty", 5},       {"huge", 5},       {"missing", 5},
+      {"bad", 5},    {"empty", 5},       {"huge", 5},       {"missing", 5},     {"twosigns", 5},
   };
   for (const auto& c : cases) EXPECT_EQ(profile.ProfileInt("tolvin.ini", "tbl_append", c.key, 5), c.expected) << c.key;
 }

@@ -156,6 +156,12 @@ TEST(Strings, StrayBytesAreKeptWhole) {
   EXPECT_EQ(rt::lenb(s), 4);
   EXPECT_EQ(rt::to_sjis(s), "a\x81\x48" "b");
   EXPECT_EQ(rt::right(s, 1), "b");
+  // Counting characters it takes one position, counting bytes two.
+  EXPECT_EQ(rt::left(s, 2), "a\xFF");
+  EXPECT_EQ(rt::mid(s, 3, 1), "b");
+  EXPECT_EQ(rt::pos(s, "b"), 3);
+  EXPECT_EQ(rt::posb(s, "b"), 4);
+  EXPECT_EQ(rt::leftb(s, 2), "a");
 }
 
 TEST(Strings, Numbers) {

@@ -213,6 +213,39 @@ TEST_F(TransactionTest, DisconnectCommitsAndClosesEvenWithACursorOpen) {
   EXPECT_EQ(db.count("t"), 2);
 }
 
+// Whether another connection gets the write lock at once (no busy wait).
+bool write_lock_free(const std::string& path) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+  return rc == SQLITE_OK;
+}
+
+// A cursor that outlives its connection must not keep the connection's work or lock.
+TEST_F(TransactionTest, ClosedConnectionHoldsNoLockWhileACursorLivesOn) {
+  db.exec("INSERT INTO t VALUES (1, 'x')");
+  for (const bool destroy : {true, false}) {
+    auto a = db.connect();
+    auto c = a->open_cursor("SELECT k FROM t");
+    ASSERT_NE(c, nullptr);
+    a->execute_immediate("INSERT INTO t VALUES (2, 'y')");
+    ASSERT_EQ(a->SQLCode, 0) << a->SQLErrText;
+    EXPECT_FALSE(write_lock_free(db.path()));
+    if (destroy) {
+      a.reset();
+      EXPECT_EQ(db.count("t"), 1);  // taken back
+    } else {
+      a->disconnect();
+      EXPECT_EQ(db.count("t"), 2);  // committed
+      db.exec("DELETE FROM t WHERE k = 2");
+    }
+    EXPECT_TRUE(write_lock_free(db.path())) << destroy;
+    c.reset();
+  }
+}
+
 TEST(TransactionConnect, FailuresAndTheInMemoryDatabase) {
   fx::TempDir dir;
   rt::Transaction t;

@@ -134,6 +134,10 @@ TEST_F(RegisterObject, ExceptionsBecomeFailures) {
   host.sqlca.reset();
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(errmsg, "予期しないエラーが発生しました。sqlca is not created");
+  // The public removal is called by outside callers directly.
+  errmsg.clear();
+  EXPECT_EQ(obj->uf_timetbl_delete(1, 1, "20240301", 1, errmsg), -1);
+  EXPECT_EQ(errmsg, "予期しないエラーが発生しました。sqlca is not created");
 }
 
 TEST_F(RegisterObject, PublicRemovalNeedsTheBandTable) {

@@ -1,7 +1,7 @@
 // The Transact-SQL text of the register totals' statements.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,22 @@ namespace {
 const tb::Batch kBatch{1, 2, "2024'0301", 7};
 const std::string B = "mTime_PC_1_2";
 
-// Blanks and line breaks as single blanks, without the blanks inside parentheses.
+// Blanks and line breaks as single blanks, then every "( " and " )" dropped.
 std::string squeeze(const std::string& s) {
-  std::string out = std::regex_replace(std::regex_replace(s, std::regex("\\s+"), " "), std::regex("\\( | \\)"), "");
+  std::string blanks;
+  for (char c : s) {
+    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!space) blanks += c;
+    else if (blanks.empty() || blanks.back() != ' ') blanks += ' ';
+  }
+  std::string out;
+  for (std::size_t i = 0; i < blanks.size(); ++i) {
+    if (blanks.compare(i, 2, "( ") == 0 || blanks.compare(i, 2, " )") == 0) {
+      ++i;
+      continue;
+    }
+    out += blanks[i];
+  }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

@@ -49,7 +49,10 @@ std::int16_t uo_timezome::uf_temp_init() {
 std::int16_t uo_timezome::uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                             const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                             std::string& prm_serrmsg) {
-  return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
+  // Called by outside callers directly, so guarded like the entry.
+  return guarded_step(host_, prm_serrmsg, [&] {
+    return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
+  });
 }
 
 std::int16_t uo_timezome::uf_timetbl_insert(std::int16_t, std::int16_t, const std::string&, std::int32_t,
