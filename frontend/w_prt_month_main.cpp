@@ -155,9 +155,7 @@ std::string w_prt_month_main::store_name() {
   rt::Transaction* sqlca = host_.sqlca.get();
   if (!sqlca) return "";
   const rt::Dialect& d = sqlca->dialect();
-  // The blank is a double-quoted literal where the connection takes double quotes as strings.
-  const std::string blank = d.is_transact_sql() ? "\" \"" : "' '";
-  const std::string sql = "SELECT sTenpoNm1 " + d.concat() + " " + blank + " " + d.concat() +
+  const std::string sql = "SELECT sTenpoNm1 " + d.concat() + " " + d.dq_literal(" ") + " " + d.concat() +
                           " sTenpoNm2 FROM mTenpo WHERE iTenpoCd = ?";
   std::vector<rt::Value> into;
   sqlca->select_into(sql, {static_cast<std::int64_t>(ii_tenpocd)}, into);
