@@ -117,7 +117,7 @@ TEST(StartUp, SampleDatabaseServesTheProgram) {
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
   char* err = nullptr;
-  const int rc = sqlite3_exec(h, fe_test::read_file(sample_sql()).c_str(), nullptr, nullptr, &err);
+  const int rc = sqlite3_exec(h, fx::read_file(sample_sql()).c_str(), nullptr, nullptr, &err);
   EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
   sqlite3_free(err);
   sqlite3_close(h);

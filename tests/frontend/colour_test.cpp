@@ -30,7 +30,7 @@ TEST(WindowColours, MainWindow) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     fe_test::TestHost th;
-    fe_test::write_file(th.ini(), c.ini);
+    th.folder.write("tolvin.ini", c.ini);
     fe::w_prt_month_main w(th.host);
     const auto selector_colour = fe::backcolor(w.dw_tenpo);
     w.open_event();
@@ -49,7 +49,7 @@ TEST(WindowColours, CsvFolderWindowPaintsTheHiddenLabelsToo) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     fe_test::TestHost th;
-    fe_test::write_file(th.ini(), c.ini);
+    th.folder.write("tolvin.ini", c.ini);
     fe::w_csv_path w(th.host);
     w.open_event();
     for (const QWidget* t : std::vector<const QWidget*>{w.st_title, w.st_ver, w.dw_path->bumon_path_t,

@@ -41,7 +41,7 @@ class CsvFolderWindow : public ::testing::Test {
 };
 
 TEST_F(CsvFolderWindow, ShowsOnlyTheDepartmentGroupRow) {
-  fe_test::write_file(th.csv_ini(), "[PATH]\nCSV_PLUJAN=/srv/plu/\nCSV_TIME=/srv/time/\n");
+  th.folder.write("tolvin_csv.ini", "[PATH]\nCSV_PLUJAN=/srv/plu/\nCSV_TIME=/srv/time/\n");
   auto w = open_window();
   EXPECT_EQ(w->st_title->text(), "CSVﾃﾞｰﾀ出力先設定・確認");
   EXPECT_TRUE(w->dw_path->bumon_path_t->isVisible());
@@ -63,7 +63,7 @@ TEST_F(CsvFolderWindow, ShowsOnlyTheDepartmentGroupRow) {
 }
 
 TEST_F(CsvFolderWindow, ChosenFolderIsShownAndStoredAtOnce) {
-  fe_test::write_file(th.csv_ini(), "[PATH]\nCSV_PLUJAN=/srv/plu/\n");
+  th.folder.write("tolvin_csv.ini", "[PATH]\nCSV_PLUJAN=/srv/plu/\n");
   auto w = open_window();
   dialog.answers = {"/data/csv", "/", std::nullopt};
 
@@ -78,10 +78,10 @@ TEST_F(CsvFolderWindow, ChosenFolderIsShownAndStoredAtOnce) {
   EXPECT_EQ(stored("CSV_BUMON"), "/");
 
   // Nothing chosen: neither the form nor the file changes.
-  const std::string before = fe_test::read_file(th.csv_ini());
+  const std::string before = fx::read_file(th.csv_ini());
   w->cb_1->click();
   EXPECT_EQ(w->dw_path->GetItemString(1, "bumon_path"), "/");
-  EXPECT_EQ(fe_test::read_file(th.csv_ini()), before);
+  EXPECT_EQ(fx::read_file(th.csv_ini()), before);
 
   w->pb_chancel->click();
   EXPECT_FALSE(w->isVisible());
@@ -103,13 +103,13 @@ TEST_F(CsvFolderWindow, FailedWriteIsReportedAndTheStoredValueShown) {
   const rt::MessageBoxCall failed{"", "CSVデータ出力先を保存できませんでした。", 1, std::nullopt};
   {
     // A line break would add lines to the file: not written.
-    fe_test::write_file(th.csv_ini(), "[PATH]\nCSV_BUMON=/old/\n");
+    th.folder.write("tolvin_csv.ini", "[PATH]\nCSV_BUMON=/old/\n");
     auto w = open_window();
     dialog.answers = {"/data/a\nCSV_TIME=/x"};
     w->cb_1->click();
     EXPECT_EQ(th.ui.boxes, std::vector<rt::MessageBoxCall>{failed});
     EXPECT_EQ(w->dw_path->GetItemString(1, "bumon_path"), "/old/");
-    EXPECT_EQ(fe_test::read_file(th.csv_ini()), "[PATH]\nCSV_BUMON=/old/\n");
+    EXPECT_EQ(fx::read_file(th.csv_ini()), "[PATH]\nCSV_BUMON=/old/\n");
   }
   {
     // The file cannot be written: a folder stands in its place.

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fe_test {
 
@@ -27,18 +25,6 @@ class QtEnvironment : public ::testing::Environment {
 };
 [[maybe_unused]] auto* const qt_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 }  // namespace
-
-void write_file(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TestHost::TestHost() : host(ui, rt::Profile(folder.path())) {
   host.g_ver = "Rev 1.2.4";

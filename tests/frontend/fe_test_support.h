@@ -18,9 +18,6 @@
 
 namespace fe_test {
 
-void write_file(const std::filesystem::path& p, const std::string& text);
-std::string read_file(const std::filesystem::path& p);
-
 // A host on a temporary folder, as start-up leaves it, with sqlca not connected.
 struct TestHost {
   TestHost();

@@ -16,7 +16,7 @@ class MainWindow : public ::testing::Test {
  protected:
   // The window as the application opens it, with the recording print module.
   std::unique_ptr<fe::w_prt_month_main> open_window(const std::string& ini_text = {}) {
-    if (!ini_text.empty()) fe_test::write_file(th.ini(), ini_text);
+    if (!ini_text.empty()) th.folder.write("tolvin.ini", ini_text);
     auto w = std::make_unique<fe::w_prt_month_main>(th.host);
     auto module = std::make_unique<recording_prt>(th.host);
     prt = module.get();

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "runtime/dialect.h"
@@ -27,6 +28,13 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
   out << content;
   if (!out) ADD_FAILURE() << "cannot write " << p;
   return p;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 TempDb::TempDb() {

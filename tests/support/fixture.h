@@ -35,6 +35,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& p);
+
 // An SQLite database file "test.db" in a temporary folder, with a connection of
 // its own for setting up and checking (autocommit: every exec is committed).
 class TempDb {
