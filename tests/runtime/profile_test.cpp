@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "runtime/strings.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -15,31 +12,17 @@ namespace fs = std::filesystem;
 
 class ProfileFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "profile_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    profile = rt::Profile(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void put(const std::string& name, const std::string& bytes) { tmp.write(name, bytes); }
+  std::string get(const std::string& name) { return fx::read_file(dir / name); }
   std::vector<std::string> names() {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
     return out;
   }
 
-  fs::path dir;
-  rt::Profile profile;
+  fx::TempDir tmp;
+  fs::path dir = tmp.path();
+  rt::Profile profile{dir};
 };
 
 const std::string kIni =
