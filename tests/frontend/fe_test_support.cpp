@@ -34,6 +34,13 @@ TestHost::TestHost() : host(ui, rt::Profile(folder.path())) {
   host.sqlca = std::make_unique<rt::Transaction>();
 }
 
+recording_prt* record_requests(fe::w_prt_month_main& w, rt::Host& host) {
+  auto module = std::make_unique<recording_prt>(host);
+  recording_prt* prt = module.get();
+  w.luo_uriage_prt = std::move(module);
+  return prt;
+}
+
 ModalWatcher::ModalWatcher(std::function<void(QWidget*)> handle) : handle_(std::move(handle)) {
   timer_.setInterval(5);
   QObject::connect(&timer_, &QTimer::timeout, [this] {

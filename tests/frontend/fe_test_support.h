@@ -13,6 +13,7 @@
 
 #include "frontend/str_prt_parm.h"
 #include "frontend/uo_uriage_prt.h"
+#include "frontend/w_prt_month_main.h"
 #include "runtime/host.h"
 #include "tests/support/fixture.h"
 
@@ -38,6 +39,9 @@ class recording_prt : public fe::uo_uriage_prt {
   std::vector<fe::str_prt_parm> requests;
   std::int16_t result = 0;
 };
+
+// Puts a recording print module in place of the window's own and returns it.
+recording_prt* record_requests(fe::w_prt_month_main& w, rt::Host& host);
 
 // Polls for modal windows; each new one is named in `opened` and handed to
 // `handle`, which must close it (the default rejects it).

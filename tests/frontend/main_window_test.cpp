@@ -9,7 +9,6 @@
 
 namespace {
 
-using fe_test::recording_prt;
 using rt::MessageBoxCall;
 
 class MainWindow : public ::testing::Test {
@@ -18,16 +17,14 @@ class MainWindow : public ::testing::Test {
   std::unique_ptr<fe::w_prt_month_main> open_window(const std::string& ini_text = {}) {
     if (!ini_text.empty()) th.folder.write("tolvin.ini", ini_text);
     auto w = std::make_unique<fe::w_prt_month_main>(th.host);
-    auto module = std::make_unique<recording_prt>(th.host);
-    prt = module.get();
-    w->luo_uriage_prt = std::move(module);
+    prt = fe_test::record_requests(*w, th.host);
     w->open_event();
     w->show();
     return w;
   }
 
   fe_test::TestHost th;
-  recording_prt* prt = nullptr;
+  fe_test::recording_prt* prt = nullptr;
 };
 
 const MessageBoxCall kAskPrint{"確認", "印刷処理を実行します。\nよろしいですか？", 3, 4};

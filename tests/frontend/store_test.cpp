@@ -29,9 +29,7 @@ class StoreLookUp : public fx::DbTest {
   }
   std::unique_ptr<fe::w_prt_month_main> open_window() {
     auto w = std::make_unique<fe::w_prt_month_main>(host);
-    auto module = std::make_unique<fe_test::recording_prt>(host);
-    prt = module.get();
-    w->luo_uriage_prt = std::move(module);
+    prt = fe_test::record_requests(*w, host);
     w->open_event();
     return w;
   }
@@ -123,9 +121,7 @@ TEST(StoreNameStatement, TransactSqlText) {
   auto* seen = sqlca.get();
   th.host.sqlca = std::move(sqlca);
   fe::w_prt_month_main w(th.host);
-  auto module = std::make_unique<fe_test::recording_prt>(th.host);
-  auto* prt = module.get();
-  w.luo_uriage_prt = std::move(module);
+  auto* prt = fe_test::record_requests(w, th.host);
   w.open_event();
   w.ii_tenpocd = 7;
   w.cb_5->click();
