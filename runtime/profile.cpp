@@ -64,14 +64,6 @@ std::string_view strip(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 enum class Kind { Other, Section, Key };
 struct Entry {
   Kind kind = Kind::Other;
@@ -147,10 +139,10 @@ Place locate(const IniFile& f, std::string_view section, std::string_view key) {
     Entry e = classify(f.lines[i]);
     if (e.kind == Kind::Section) {
       if (p.section) break;
-      if (same_name(e.name, section)) p.section = i, p.insert_at = i + 1;
+      if (iequal(e.name, section)) p.section = i, p.insert_at = i + 1;
     } else if (e.kind == Kind::Key && p.section) {
       p.insert_at = i + 1;
-      if (!p.key && same_name(e.name, key)) p.key = i, p.value = std::string(e.value);
+      if (!p.key && iequal(e.name, key)) p.key = i, p.value = std::string(e.value);
     }
   }
   return p;

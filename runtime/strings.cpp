@@ -257,6 +257,14 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
+bool iequal(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 std::int32_t sjis_length(std::string_view s) {
   std::int32_t n = 0;
   for (const Unit& u : split(s, true)) n += u.bytes;

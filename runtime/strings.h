@@ -18,6 +18,8 @@ std::int32_t char_length(std::string_view s);
 std::string to_sjis(std::string_view utf8);
 std::optional<std::string> from_sjis(std::string_view sjis);
 bool is_valid_utf8(std::string_view s);
+// Equal without regard to the case of the letters A..Z.
+bool iequal(std::string_view a, std::string_view b);
 
 std::string fill(std::string_view f, std::int32_t n);
 std::string fillb(std::string_view f, std::int32_t n);

@@ -1,22 +1,13 @@
 #include "runtime/transaction.h"
 
-#include <cctype>
-#include <string_view>
-
 #include "runtime/sqlite_connection.h"
+#include "runtime/strings.h"
 
 namespace rt {
 
 namespace {
 
-bool same_word(std::string_view a, std::string_view b) {
-  while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
-  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool is_sqlite(const std::string& dbms) { return iequal(trim(dbms), "SQLite"); }
 
 constexpr const char* kNotConnected = "transaction is not connected";
 
@@ -44,7 +35,7 @@ void Transaction::connect() {
     set_error(-1, "transaction is already connected");
     return;
   }
-  if (same_word(DBMS, "SQLite")) {
+  if (is_sqlite(DBMS)) {
     conn_ = connect_sqlite(*this, Database);
     return;
   }
@@ -92,7 +83,7 @@ std::unique_ptr<Cursor> Transaction::open_cursor(const std::string& sql) {
 
 const Dialect& Transaction::dialect() const {
   if (conn_) return conn_->dialect();
-  return same_word(DBMS, "SQLite") ? Dialect::sqlite() : Dialect::transact_sql();
+  return is_sqlite(DBMS) ? Dialect::sqlite() : Dialect::transact_sql();
 }
 
 }  // namespace rt
