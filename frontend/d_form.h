@@ -15,7 +15,6 @@ class d_form : public QFrame {
   // Appends the row with the form's initial values; returns its number, -1 when
   // the form already holds its one row.
   int InsertRow(int before);
-  int RowCount() const { return rows_; }
   // Commits pending input: 1 on success.
   virtual int AcceptText() { return 1; }
   // The form's own background colour.
