@@ -1,6 +1,7 @@
 #include "frontend/look.h"
 
 #include <QPalette>
+#include <QRect>
 #include <QStringList>
 #include <QVariant>
 #include <cmath>
@@ -17,9 +18,9 @@ QFont gothic_font(int points) {
 
 int pbu(int units) { return static_cast<int>(std::lround(units * 0.3)); }
 
-QRect pbu_rect(int x, int y, int width, int height) { return QRect(pbu(x), pbu(y), pbu(width), pbu(height)); }
-
-void place(QWidget* w, int x, int y, int width, int height) { w->setGeometry(pbu_rect(x, y, width, height)); }
+void place(QWidget* w, int x, int y, int width, int height) {
+  w->setGeometry(QRect(pbu(x), pbu(y), pbu(width), pbu(height)));
+}
 
 void set_tab_order(std::initializer_list<QWidget*> widgets) {
   QWidget* prev = nullptr;

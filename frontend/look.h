@@ -2,7 +2,6 @@
 // Fonts, layout units and colours shared by the windows of the program.
 #include <QColor>
 #include <QFont>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -17,7 +16,6 @@ QFont gothic_font(int points);
 
 // Window layouts are designed in layout units; one unit is 0.3 pixels.
 int pbu(int units);
-QRect pbu_rect(int x, int y, int width, int height);
 void place(QWidget* w, int x, int y, int width, int height);
 
 // The handle of a control that the folder dialog is owned by: its address,

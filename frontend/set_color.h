@@ -10,13 +10,8 @@
 
 namespace fe {
 
-inline constexpr std::int32_t kTitleColor = 12632256;
-inline constexpr std::int32_t kMainColor = 15790320;
-
 using color_target = std::function<void(std::int32_t)>;
 
-// The number written under `key`, or `fallback` when it is not a number.
-std::int32_t ini_color(const rt::Host& host, const char* key, std::int32_t fallback);
 void paint_colors(const rt::Host& host, const std::vector<color_target>& heading,
                   const std::vector<color_target>& body);
 
