@@ -2,7 +2,6 @@
 // What the window tests share: a host on a temporary folder with the recording
 // message boxes, a print module that records its requests, and a watcher that
 // deals with the modal windows a command opens.
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
