@@ -3,13 +3,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QWidget>
+#include <vector>
 
 #include "frontend/look.h"
 
 namespace fe {
 
-QMessageBox::Icon QtUi::icon_of(const std::optional<int>& icon_value) {
+namespace {
+
+// The picture and the buttons, first button first, that a call shows.
+QMessageBox::Icon icon_of(const std::optional<int>& icon_value) {
   switch (icon_value.value_or(rt::icon::Information)) {
     case rt::icon::StopSign:
       return QMessageBox::Critical;
@@ -24,7 +29,7 @@ QMessageBox::Icon QtUi::icon_of(const std::optional<int>& icon_value) {
   }
 }
 
-std::vector<QMessageBox::StandardButton> QtUi::buttons_of(const std::optional<int>& button_value) {
+std::vector<QMessageBox::StandardButton> buttons_of(const std::optional<int>& button_value) {
   switch (button_value.value_or(rt::button::OK)) {
     case rt::button::OKCancel:
       return {QMessageBox::Ok, QMessageBox::Cancel};
@@ -40,6 +45,8 @@ std::vector<QMessageBox::StandardButton> QtUi::buttons_of(const std::optional<in
       return {QMessageBox::Ok};
   }
 }
+
+}  // namespace
 
 int QtUi::MessageBox(const rt::MessageBoxCall& call) {
   QWidget* owner = QApplication::activeModalWidget();
