@@ -15,6 +15,7 @@
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/common/store_list.h"
+#include "timeband/report_store/base_totals.h"
 #include "timeband/report_store/detail_tables.h"
 #include "timeband/report_store/result_tables.h"
 #include "timeband/report_stores/stores_statements.h"
@@ -182,7 +183,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_ins_base(const Stores& prm_itenpocd, 
                                                     std::int16_t prm_datetype, const Date& prm_sdate,
                                                     const Date& prm_edate, std::string& prm_serrmsg) {
   // One statement per band piece.
-  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
                    [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
                      std::vector<std::string> out;
                      for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
@@ -197,7 +198,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_ins_base_siharai(const Stores& prm_it
                                                             std::int16_t prm_datetype, const Date& prm_sdate,
                                                             const Date& prm_edate, std::string& prm_serrmsg) {
   // One statement per payment kind and band piece, the kinds outside.
-  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
                    [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
                      std::vector<std::string> out;
                      for (int kind = 1; kind <= 4; ++kind)
