@@ -28,7 +28,7 @@ uo_timezome_prt::uo_timezome_prt(rt::Host& host) : host_(host) {
 }
 
 std::int16_t uo_timezome_prt::uf_temp_init() {
-  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  is_pcname = pc_name_part(host_);
   return 1;
 }
 

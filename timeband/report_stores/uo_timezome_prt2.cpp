@@ -79,7 +79,7 @@ uo_timezome_prt2::uo_timezome_prt2(rt::Host& host) : host_(host) {
 uo_timezome_prt2::~uo_timezome_prt2() { uf_timetbl_drop(); }
 
 std::int16_t uo_timezome_prt2::uf_temp_init() {
-  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  is_pcname = pc_name_part(host_);
   return 1;
 }
 
