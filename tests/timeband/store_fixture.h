@@ -20,6 +20,8 @@ class StoreTest : public fx::DbTest {
     for (const auto& row : db.query(sql)) out.push_back(rt::as_text(row.at(0)).value_or("<null>"));
     return out;
   }
+  // The first column of the first row as a number; -999999 for NULL or no row.
+  std::int64_t number(const std::string& sql) { return rt::as_int(db.scalar(sql)).value_or(-999999); }
   // Every row as one text, columns joined by '|'.
   std::vector<std::string> rows(const std::string& sql) {
     std::vector<std::string> out;

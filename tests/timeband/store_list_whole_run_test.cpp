@@ -22,7 +22,6 @@ class StoreListWholeRun : public StoresTest, public ::testing::WithParamInterfac
   std::int16_t run_all() {
     return run(*obj, tb::str_tm_parm2{GetParam(), sample::first_day, sample::last_day, {sample::store, sample::other_store}});
   }
-  std::int64_t number(const std::string& sql) { return rt::as_int(db.scalar(sql)).value_or(-999999); }
   std::string payment_sum(const char* prefix) {
     std::string s;
     for (const char* kind : {"Genkin", "Sinyou", "Kanbai", "Kake"})

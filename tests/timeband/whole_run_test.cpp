@@ -27,7 +27,6 @@ class WholeRun : public StoreTest, public ::testing::WithParamInterface<std::int
     return obj->uf_timedata_main(tb::str_tm_parm{GetParam(), sample::first_day, sample::last_day, sample::store},
                                  kTables[0], kTables[1], kTables[2], kTables[3], errmsg);
   }
-  std::int64_t number(const std::string& sql) { return rt::as_int(db.scalar(sql)).value_or(-999999); }
   // The journal lines of the sample store that the date basis selects.
   std::string selected() {
     const std::string period = std::string(" BETWEEN '") + sample::first_day + "' AND '" + sample::last_day + "'";

@@ -22,7 +22,6 @@ struct Statement {
 };
 
 struct MasterStatements {
-  std::string name;
   Statement create;
   std::vector<Statement> index;  // none or one
   std::vector<Statement> seeds;
@@ -40,7 +39,6 @@ std::string bumon_key_columns(const rt::Dialect& d) {
 
 MasterStatements mtime(const rt::Dialect& d) {
   MasterStatements m;
-  m.name = "mTime";
   m.create.sql = " CREATE TABLE mTime (" + band_columns(d, true) + " " + d.constraint_separator() +
                  " PRIMARY KEY (\tiTenpoCd, iRegNo, iTimeNo, iSeqNo))";
   m.create.step_text = "[mTime]の作成(CREATE1)に失敗しました。";
@@ -56,7 +54,6 @@ MasterStatements mtime(const rt::Dialect& d) {
 
 MasterStatements mprtbumonh(const rt::Dialect& d) {
   MasterStatements m;
-  m.name = "mPrtBumonH";
   m.create.sql = " CREATE TABLE mPrtBumonH \n (" + bumon_key_columns(d) +
                  column_def(d, "sTitle", "char(16)", "NOT NULL") + ", \n  " + column_def(d, "iType", "smallint", "") +
                  ", \n  " + column_def(d, "iKbn", "smallint", "") +
@@ -71,7 +68,6 @@ MasterStatements mprtbumonh(const rt::Dialect& d) {
 
 MasterStatements mprtbumonm(const rt::Dialect& d) {
   MasterStatements m;
-  m.name = "mPrtBumonM";
   m.create.sql = " CREATE TABLE mPrtBumonM\n (" + bumon_key_columns(d) +
                  column_def(d, "sBumonCd", "char(13)", "NOT NULL") +
                  ", \n CONSTRAINT PK_mPrtBumonM_key PRIMARY KEY (\tiTenpoCd, iRegNo, iSeq, sBumonCd ))";
@@ -82,7 +78,6 @@ MasterStatements mprtbumonm(const rt::Dialect& d) {
 
 MasterStatements mtimeseisan(const rt::Dialect& d) {
   MasterStatements m;
-  m.name = "mTimeSeisan";
   m.create.sql = " CREATE TABLE mTimeSeisan (" + band_columns(d, false) + ", " +
                  column_def(d, "iDateKbn", "smallint", "NOT NULL") + ", PRIMARY KEY (\tiTenpoCd, iRegNo, iTimeNo))";
   m.create.step_text = "[mTimeSeisan]の作成(CREATE1)に失敗しました。";
@@ -143,16 +138,17 @@ std::string master_table_name(MasterTable t) {
 std::int16_t create_master_table(rt::Host& host, MasterTable table, std::int16_t flg) {
   rt::Transaction& t = sqlca_of(host);
   const rt::Dialect& d = t.dialect();
+  const std::string name = master_table_name(table);
   const MasterStatements m = statements(table, d);
 
   if (flg == -1) {
     // A missing table is no failure here.
-    t.execute_immediate("DROP TABLE " + m.name);
+    t.execute_immediate("DROP TABLE " + name);
     t.commit();
   }
 
   std::vector<rt::Value> row;
-  t.select_into("SELECT COUNT ( *) FROM " + d.catalogue(true) + " WHERE name ='" + m.name + "' ", {}, row);
+  t.select_into("SELECT COUNT ( *) FROM " + d.catalogue(true) + " WHERE name ='" + name + "' ", {}, row);
   if (t.SQLCode != 0) return -1;
   if (row.empty()) return -1;
   const auto count = rt::as_int(row.front());

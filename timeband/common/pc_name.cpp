@@ -57,4 +57,8 @@ std::string pc_name_part(std::string_view computer_name) {
   return plain_characters(join_hyphen_pieces(computer_name));
 }
 
+std::string pc_name_part(const rt::Host& host) {
+  return pc_name_part(host.computer_name ? host.computer_name() : std::string());
+}
+
 }  // namespace tb

@@ -42,7 +42,7 @@ uo_timezome::uo_timezome(rt::Host& host) : host_(host) {
 }
 
 std::int16_t uo_timezome::uf_temp_init() {
-  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  is_pcname = pc_name_part(host_);
   return 1;
 }
 

@@ -124,7 +124,7 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
   // column's collation, so a settlement date or time that differs from the
   // key's only in trailing blanks would miss its totals: "+" keeps these two
   // comparisons out of that index.
-  const std::string unindexed = d.is_transact_sql() ? "" : "+";
+  const std::string unindexed = d.unindexed();
   for (const Aggregate& a : aggs) {
     const std::string al = a.alias();
     sql += "LEFT JOIN (SELECT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +

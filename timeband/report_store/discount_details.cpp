@@ -3,6 +3,7 @@
 #include "timeband/common/hourglass.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
+#include "timeband/report_store/detail_tables.h"
 #include "timeband/report_store/discount_statements.h"
 #include "timeband/report_store/u_create_nebiki_tbl.h"
 #include "timeband/report_store/uo_timezome_prt.h"
@@ -32,7 +33,7 @@ std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki2(std::int16_t prm_itenpocd,
   rt::Transaction& sqlca = sqlca_of(host_);
   const std::string ls_sqlstr =
       discount::details_insert(sqlca.dialect(), prm_tblnm, ls_nebikitbl, is_time_tbl, prm_itenpocd);
-  if (!run_statement(sqlca, ls_sqlstr, "時間帯別値引集計データの作成(dTimeZoneNbk)に失敗しました。", prm_serrmsg))
+  if (!run_statement(sqlca, ls_sqlstr, kDiscountsDetail.step_text, prm_serrmsg))
     return -1;  // the work table stays
   luo_create_nebiki_tbl.uf_wktbl_del();
   return 0;

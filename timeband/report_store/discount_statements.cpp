@@ -1,48 +1,38 @@
 #include "timeband/report_store/discount_statements.h"
 
+#include "timeband/common/ddl.h"
 #include "timeband/common/statement_rule.h"
 
 namespace tb::discount {
 
 const std::array<WorkColumn, 19> work_columns = {{
-    {"sUriageDate", "Char(6)", true, true},
-    {"sUriageTime", "Char(4)", true, true},
-    {"iTenpoCd", "smallint", false, true},
-    {"iRegNo", "smallint", false, true},
-    {"ireceiptNo", "smallint", false, true},
-    {"iMeisaiNo", "smallint", false, true},
-    {"iBumonCd", "smallint", false, false},
-    {"iDataKbn", "smallint", false, false},
-    {"iDataKbn2", "smallint", false, false},
-    {"sCode", "Char(13)", true, false},
-    {"iTanka", "integer", false, false},
-    {"iKingaku", "integer", false, false},
-    {"sSystemCd", "Char(2)", true, false},
-    {"iSeisansyaCd", "smallint", false, false},
-    {"sSyouhinCd", "Char(13)", true, false},
-    {"iTeiseiKbn", "smallint", false, false},
-    {"sSeisanDate", "Char(6)", true, false},
-    {"sSeisanTime", "Char(4)", true, false},
-    {"iSuryo", "smallint", false, true},
+    {"sUriageDate", "Char(6)", true},
+    {"sUriageTime", "Char(4)", true},
+    {"iTenpoCd", "smallint", true},
+    {"iRegNo", "smallint", true},
+    {"ireceiptNo", "smallint", true},
+    {"iMeisaiNo", "smallint", true},
+    {"iBumonCd", "smallint", false},
+    {"iDataKbn", "smallint", false},
+    {"iDataKbn2", "smallint", false},
+    {"sCode", "Char(13)", false},
+    {"iTanka", "integer", false},
+    {"iKingaku", "integer", false},
+    {"sSystemCd", "Char(2)", false},
+    {"iSeisansyaCd", "smallint", false},
+    {"sSyouhinCd", "Char(13)", false},
+    {"iTeiseiKbn", "smallint", false},
+    {"sSeisanDate", "Char(6)", false},
+    {"sSeisanTime", "Char(4)", false},
+    {"iSuryo", "smallint", true},
 }};
 
 std::string create_table(const rt::Dialect& d, std::string_view name) {
   std::string s = "CREATE TABLE ";
   s += name;
   s += " ( \n";
-  for (const WorkColumn& c : work_columns) {
-    s += "    ";
-    s += c.name;
-    s += ' ';
-    s += c.type;
-    if (c.text) {
-      s += ' ';
-      s += d.collate();
-    }
-    s += c.not_null ? " NOT NULL" : " NULL";
-    s += d.type_check(c.name, c.type);
-    s += ", \n";
-  }
+  for (const WorkColumn& c : work_columns)
+    s += "    " + column_def(d, c.name, c.type, c.not_null ? "NOT NULL" : "NULL") + ", \n";
   s += "PRIMARY KEY " + d.nonclustered() +
        " ( sUriageDate, sUriageTime, iTenpoCd, iRegNo, ireceiptNo, iMeisaiNo) ) ; ";
   return s;

@@ -16,7 +16,6 @@ namespace tb::discount {
 struct WorkColumn {
   const char* name;
   const char* type;  // as written in CREATE TABLE
-  bool text;
   bool not_null;
 };
 // The 19 columns in table order; iTanka is the one not read from the journal.

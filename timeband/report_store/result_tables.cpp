@@ -4,58 +4,54 @@
 #include <utility>
 #include <vector>
 
-#include "timeband/common/ddl.h"
 #include "timeband/common/statement_rule.h"
 
 namespace tb {
 
-namespace {
-
-using Column = ColumnSpec;
-
-std::vector<Column> base_columns() {
-  std::vector<Column> c = {{"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
-                           {"sTmDate", "char(6)", "NOT NULL"},     {"sUriageDate", "char(6)", "NOT NULL"},
-                           {"iTimeNo", "smallint", "NOT NULL"},    {"sSeisanDate", "char(6)", "NOT NULL"},
-                           {"sSeisanTime", "char(4)", "NOT NULL"}};
+std::vector<ColumnSpec> base_table_columns(bool with_unpaid) {
+  std::vector<ColumnSpec> c = {{"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
+                               {"sTmDate", "char(6)", "NOT NULL"},     {"sUriageDate", "char(6)", "NOT NULL"},
+                               {"iTimeNo", "smallint", "NOT NULL"},    {"sSeisanDate", "char(6)", "NOT NULL"},
+                               {"sSeisanTime", "char(4)", "NOT NULL"}};
   // Value columns and then the payment columns, once for normal data (suffix 1,
   // prefix "iTori") and once for correction data (suffix 2, prefix "iTei").
   const std::array<std::pair<const char*, const char*>, 2> halves = {{{"1", "iTori"}, {"2", "iTei"}}};
   for (const auto& [suffix, prefix] : halves) {
     for (const char* v : {"iKyakuSu", "iToriKenSu", "iUchiZei", "iSotoZei", "iUchiZeiSyoukei", "iSotoZeiSyoukei",
-                          "iHikaZeiSyoukei", "iKingaku", "iSuryo"})
+                          "iHikaZeiSyoukei", "iKingaku"})
       c.push_back({std::string(v) + suffix, "int", "NULL"});
+    if (with_unpaid && std::string_view(suffix) == "1") c.push_back({"iMishiharai", "int", "NULL"});
+    c.push_back({std::string("iSuryo") + suffix, "int", "NULL"});
     for (const char* family : {"Genkin", "Sinyou", "Kanbai", "Kake"})
       for (int n = 1; n <= 10; ++n) c.push_back({std::string(prefix) + family + std::to_string(n), "int", "NULL"});
   }
   return c;
 }
 
-const std::vector<Column>& detail_columns() {
-  static const std::vector<Column> c = {
-      {"iTenpoCd", "smallint", "NOT NULL"},    {"iRegNo", "smallint", "NOT NULL"},
-      {"iTeiseiKbn", "smallint", "NOT NULL"},  {"sTmDate", "char(6)", "NOT NULL"},
-      {"sUriageDate", "char(6)", "NOT NULL"},  {"iTimeNo", "smallint", "NOT NULL"},
-      {"sSeisanDate", "char(6)", "NOT NULL"},  {"sSeisanTime", "char(4)", "NOT NULL"},
-      {"iDataKbn", "smallint", "NOT NULL"},    {"iDataKbn2", "smallint", "NOT NULL"},
-      {"iBumonCd", "smallint", "NOT NULL"},    {"sCode", "char(13)", "NOT NULL"},
-      {"iSuryo", "int", "NULL"},               {"iTanka", "int", "NOT NULL"},
-      {"iKingaku", "int", "NULL"},             {"sSystemCd", "char(2)", "NOT NULL"},
-      {"iSeisansyaCd", "int", "NULL"},         {"sSyouhinCd", "char(13)", "NOT NULL"}};
+std::vector<ColumnSpec> detail_table_columns(std::optional<std::string_view> tanka) {
+  std::vector<ColumnSpec> c = {
+      {"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
+      {"iTeiseiKbn", "smallint", "NOT NULL"}, {"sTmDate", "char(6)", "NOT NULL"},
+      {"sUriageDate", "char(6)", "NOT NULL"}, {"iTimeNo", "smallint", "NOT NULL"},
+      {"sSeisanDate", "char(6)", "NOT NULL"}, {"sSeisanTime", "char(4)", "NOT NULL"},
+      {"iDataKbn", "smallint", "NOT NULL"},   {"iDataKbn2", "smallint", "NOT NULL"},
+      {"iBumonCd", "smallint", "NOT NULL"},   {"sCode", "char(13)", "NOT NULL"},
+      {"iSuryo", "int", "NULL"}};
+  if (tanka) c.push_back({"iTanka", "int", std::string(*tanka)});
+  const std::vector<ColumnSpec> tail = {{"iKingaku", "int", "NULL"},
+                                        {"sSystemCd", "char(2)", "NOT NULL"},
+                                        {"iSeisansyaCd", "int", "NULL"},
+                                        {"sSyouhinCd", "char(13)", "NOT NULL"}};
+  c.insert(c.end(), tail.begin(), tail.end());
   return c;
 }
 
-}  // namespace
-
 std::string base_table_create(const rt::Dialect& d, const std::string& table) {
-  return result_table_create(d, table, base_columns(),
-                          "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime");
+  return result_table_create(d, table, base_table_columns(false), std::string(kBaseTableKey));
 }
 
 std::string detail_table_create(const rt::Dialect& d, const std::string& table) {
-  return result_table_create(d, table, detail_columns(),
-                          "iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
-                          "iDataKbn, iDataKbn2, iBumonCd, sCode, iTanka");
+  return result_table_create(d, table, detail_table_columns("NOT NULL"), std::string(kDetailTableKey) + ", iTanka");
 }
 
 std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,

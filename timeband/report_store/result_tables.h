@@ -3,11 +3,28 @@
 // (totals per band) and the sales, returns and discount detail tables.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/transaction.h"
+#include "timeband/common/ddl.h"
 
 namespace tb {
+
+// The columns of a base table; `with_unpaid` adds iMishiharai after iKingaku1.
+std::vector<ColumnSpec> base_table_columns(bool with_unpaid);
+// The key of a base table.
+inline constexpr std::string_view kBaseTableKey =
+    "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime";
+// The columns of a detail table; iTanka after iSuryo with the nullness
+// `tanka`, or no iTanka for nullopt.
+std::vector<ColumnSpec> detail_table_columns(std::optional<std::string_view> tanka);
+// The key of a detail table, iTanka not included.
+inline constexpr std::string_view kDetailTableKey =
+    "iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, iDataKbn2, "
+    "iBumonCd, sCode";
 
 std::string base_table_create(const rt::Dialect& d, const std::string& table);
 std::string detail_table_create(const rt::Dialect& d, const std::string& table);

@@ -1,7 +1,6 @@
 #include "timeband/report_store/uo_timezome_prt.h"
 
 #include <array>
-#include <functional>
 
 #include "timeband/common/band_tables.h"
 #include "timeband/common/entry_guard.h"
@@ -28,7 +27,7 @@ uo_timezome_prt::uo_timezome_prt(rt::Host& host) : host_(host) {
 }
 
 std::int16_t uo_timezome_prt::uf_temp_init() {
-  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  is_pcname = pc_name_part(host_);
   return 1;
 }
 
@@ -45,11 +44,9 @@ std::int16_t uo_timezome_prt::uf_timedata_delete(std::int16_t, std::int16_t, con
 std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, const std::string& prm_tblnm_base,
                                                const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                                const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
-  const auto guarded = [&](const std::function<std::int16_t()>& step) { return guarded_step(host_, prm_errmsg, step); };
-
   str_tm_parm& p = prm_str_tm_parm;
   std::int16_t store = 0;
-  const std::int16_t checked = guarded([&]() -> std::int16_t {
+  const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
     normalise_date(p.start_date);
     normalise_date(p.end_date);
     const std::array<std::string, 4> names = {prm_tblnm_base, prm_tblnm_uri, prm_tblnm_hen, prm_tblnm_nbk};

@@ -4,56 +4,10 @@
 #include <vector>
 
 #include "timeband/common/ddl.h"
+#include "timeband/report_store/result_tables.h"
 
 namespace tb {
 namespace {
-
-// ---- result tables ----
-
-std::vector<ColumnSpec> base_columns() {
-  std::vector<ColumnSpec> c = {{"iTenpoCd", "smallint", "NOT NULL"}, {"iRegNo", "smallint", "NOT NULL"},
-                               {"sTmDate", "char(6)", "NOT NULL"},   {"sUriageDate", "char(6)", "NOT NULL"},
-                               {"iTimeNo", "smallint", "NOT NULL"},  {"sSeisanDate", "char(6)", "NOT NULL"},
-                               {"sSeisanTime", "char(4)", "NOT NULL"}};
-  for (const char* half : {"1", "2"}) {
-    const std::string suffix = half;
-    for (const char* v : {"iKyakuSu", "iToriKenSu", "iUchiZei", "iSotoZei", "iUchiZeiSyoukei", "iSotoZeiSyoukei",
-                          "iHikaZeiSyoukei", "iKingaku"})
-      c.push_back({v + suffix, "int", "NULL"});
-    if (suffix == "1") c.push_back({"iMishiharai", "int", "NULL"});
-    c.push_back({"iSuryo" + suffix, "int", "NULL"});
-    const std::string prefix = suffix == "1" ? "iTori" : "iTei";
-    for (const char* kind : {"Genkin", "Sinyou", "Kanbai", "Kake"})
-      for (int n = 1; n <= 10; ++n) c.push_back({prefix + kind + std::to_string(n), "int", "NULL"});
-  }
-  return c;
-}
-
-// which: 1 sales (unit price in the key), 2 returns (unit price may be NULL), 3 discounts (none).
-std::vector<ColumnSpec> detail_columns(std::size_t which) {
-  std::vector<ColumnSpec> c = {
-      {"iTenpoCd", "smallint", "NOT NULL"},   {"iRegNo", "smallint", "NOT NULL"},
-      {"iTeiseiKbn", "smallint", "NOT NULL"}, {"sTmDate", "char(6)", "NOT NULL"},
-      {"sUriageDate", "char(6)", "NOT NULL"}, {"iTimeNo", "smallint", "NOT NULL"},
-      {"sSeisanDate", "char(6)", "NOT NULL"}, {"sSeisanTime", "char(4)", "NOT NULL"},
-      {"iDataKbn", "smallint", "NOT NULL"},   {"iDataKbn2", "smallint", "NOT NULL"},
-      {"iBumonCd", "smallint", "NOT NULL"},   {"sCode", "char(13)", "NOT NULL"},
-      {"iSuryo", "int", "NULL"}};
-  if (which == 1) c.push_back({"iTanka", "int", "NOT NULL"});
-  if (which == 2) c.push_back({"iTanka", "int", "NULL"});
-  const std::vector<ColumnSpec> tail = {{"iKingaku", "int", "NULL"},
-                                        {"sSystemCd", "char(2)", "NOT NULL"},
-                                        {"iSeisansyaCd", "int", "NULL"},
-                                        {"sSyouhinCd", "char(13)", "NOT NULL"}};
-  c.insert(c.end(), tail.begin(), tail.end());
-  return c;
-}
-
-constexpr const char* kDetailKey =
-    "iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, iDataKbn2, "
-    "iBumonCd, sCode";
-
-// ---- base totals ----
 
 std::string tori(int kbn) { return " ( dRegUriage.iToriKbn = " + std::to_string(kbn) + " ) AND \n"; }
 const std::string kTori7 = " ( dRegUriage.iToriKbn   = 7 ) AND \n";
@@ -188,11 +142,14 @@ std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::stri
 }  // namespace
 
 std::string stores_result_table_create(const rt::Dialect& d, std::size_t which, const std::string& table) {
-  if (which == 0)
-    return result_table_create(d, table, base_columns(),
-                               "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime");
-  return result_table_create(d, table, detail_columns(which),
-                             std::string(kDetailKey) + (which == 1 ? ", iTanka" : ""));
+  const std::string key(kDetailTableKey);
+  switch (which) {
+    case 0: return result_table_create(d, table, base_table_columns(true), std::string(kBaseTableKey));
+    // Sales keep the unit price in the key, returns may leave it NULL, discounts have none.
+    case 1: return result_table_create(d, table, detail_table_columns("NOT NULL"), key + ", iTanka");
+    case 2: return result_table_create(d, table, detail_table_columns("NULL"), key);
+    default: return result_table_create(d, table, detail_table_columns(std::nullopt), key);
+  }
 }
 
 std::string stores_base_statement(const rt::Dialect& d, std::string_view table, std::string_view band_tbl, int piece,

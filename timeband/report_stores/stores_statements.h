@@ -9,8 +9,6 @@
 
 namespace tb {
 
-inline constexpr std::string_view kStoresBaseStepText = "時間帯別集計データの作成(dTimeZoneBase)に失敗しました。";
-
 // CREATE of the result tables in the order base (0), sales (1), returns (2), discount (3).
 std::string stores_result_table_create(const rt::Dialect& d, std::size_t which, const std::string& table);
 

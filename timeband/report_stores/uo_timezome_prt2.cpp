@@ -15,6 +15,7 @@
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/common/store_list.h"
+#include "timeband/report_store/base_totals.h"
 #include "timeband/report_store/detail_tables.h"
 #include "timeband/report_store/result_tables.h"
 #include "timeband/report_stores/stores_statements.h"
@@ -78,7 +79,7 @@ uo_timezome_prt2::uo_timezome_prt2(rt::Host& host) : host_(host) {
 uo_timezome_prt2::~uo_timezome_prt2() { uf_timetbl_drop(); }
 
 std::int16_t uo_timezome_prt2::uf_temp_init() {
-  is_pcname = pc_name_part(host_.computer_name ? host_.computer_name() : std::string());
+  is_pcname = pc_name_part(host_);
   return 1;
 }
 
@@ -124,11 +125,9 @@ std::int16_t uo_timezome_prt2::uf_timetbl_drop() {
 std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, const std::string& prm_tblnm_base,
                                                 const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                                 const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
-  const auto guarded = [&](const std::function<std::int16_t()>& step) { return guarded_step(host_, prm_errmsg, step); };
-
   str_tm_parm2& p = prm_str_tm_parm;
   Stores stores;
-  const std::int16_t checked = guarded([&]() -> std::int16_t {
+  const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
     normalise_date(p.start_date);
     normalise_date(p.end_date);
     const std::array<std::string, 4> names = {prm_tblnm_base, prm_tblnm_uri, prm_tblnm_hen, prm_tblnm_nbk};
@@ -182,7 +181,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_ins_base(const Stores& prm_itenpocd, 
                                                     std::int16_t prm_datetype, const Date& prm_sdate,
                                                     const Date& prm_edate, std::string& prm_serrmsg) {
   // One statement per band piece.
-  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
                    [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
                      std::vector<std::string> out;
                      for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
@@ -197,7 +196,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_ins_base_siharai(const Stores& prm_it
                                                             std::int16_t prm_datetype, const Date& prm_sdate,
                                                             const Date& prm_edate, std::string& prm_serrmsg) {
   // One statement per payment kind and band piece, the kinds outside.
-  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kStoresBaseStepText,
+  return fill_step(host_, *this, prm_itenpocd, prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
                    [&](const rt::Dialect& d, const std::string& store_cond, const std::string& date_cond) {
                      std::vector<std::string> out;
                      for (int kind = 1; kind <= 4; ++kind)
