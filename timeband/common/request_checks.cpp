@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "runtime/strings.h"
+
 namespace tb {
 
 namespace {
@@ -14,17 +16,8 @@ constexpr std::array<std::string_view, 8> kSystemTables = {
 // Band tables of every subsystem and the discount work tables.
 constexpr std::array<std::string_view, 3> kSystemPrefixes = {"mTime_", "mTimeSeisan", "WK_NEBIKI_"};
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 bool istarts_with(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && iequal(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && rt::iequal(s.substr(0, prefix.size()), prefix);
 }
 
 bool plain_identifier(std::string_view s) {
@@ -40,7 +33,7 @@ bool plain_identifier(std::string_view s) {
 
 bool system_table(std::string_view s) {
   for (auto t : kSystemTables)
-    if (iequal(s, t)) return true;
+    if (rt::iequal(s, t)) return true;
   for (auto p : kSystemPrefixes)
     if (istarts_with(s, p)) return true;
   return false;
@@ -58,7 +51,7 @@ std::optional<std::string> result_table_name_error(std::span<const std::string> 
     if (!plain_identifier(name) || system_table(name)) return name_error(name);
     // Names that differ only in letter case name one table on the server.
     for (std::size_t j = 0; j < i; ++j)
-      if (iequal(names[j], name)) return name_error(name);
+      if (rt::iequal(names[j], name)) return name_error(name);
   }
   return std::nullopt;
 }
