@@ -25,21 +25,20 @@ std::string and_join(const std::vector<std::string>& conditions) {
   return s;
 }
 
-// Text columns are compared by their collation, never through an index that ignores it.
-std::string text_op(const rt::Dialect& d, std::string_view a, std::string_view op, std::string_view b) {
-  return d.unindexed(a) + " " + std::string(op) + " " + d.unindexed(b);
+std::string text_op(std::string_view a, std::string_view op, std::string_view b) {
+  return std::string(a) + " " + std::string(op) + " " + std::string(b);
 }
 
 std::vector<std::string> batch_filter(const rt::Dialect& d, const Batch& b) {
   return {"dRegUriage.iTenpoCd = " + std::to_string(b.store), "dRegUriage.iRegNo = " + std::to_string(b.reg),
-          text_op(d, "dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
+          text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
           "dRegUriage.iToshiNo = " + std::to_string(b.toshino)};
 }
 
 // start <= sales time < end, same store and register, of band table occurrence `band`.
 std::vector<std::string> band_match(const rt::Dialect& d, const std::string& band) {
-  return {text_op(d, "dRegUriage.sUriageTime", ">=", band + ".sStartTime"),
-          text_op(d, "dRegUriage.sUriageTime", "<", band + ".sEndTime"),
+  return {text_op("dRegUriage.sUriageTime", ">=", band + ".sStartTime"),
+          text_op("dRegUriage.sUriageTime", "<", band + ".sEndTime"),
           "dRegUriage.iTenpoCd = " + band + ".iTenpoCd", "dRegUriage.iRegNo = " + band + ".iRegNo"};
 }
 
@@ -94,8 +93,8 @@ std::vector<Member> members() {
 std::string receipt_test(const rt::Dialect& d, bool correction) {
   const std::string r = "dRegUriage_receipt";
   std::vector<std::string> c = {r + ".iTenpoCd = dRegUriage.iTenpoCd", r + ".iRegNo = dRegUriage.iRegNo",
-                                text_op(d, r + ".sUriageDate", "=", "dRegUriage.sUriageDate"),
-                                text_op(d, r + ".sUriageTime", "=", "dRegUriage.sUriageTime"),
+                                text_op(r + ".sUriageDate", "=", "dRegUriage.sUriageDate"),
+                                text_op(r + ".sUriageTime", "=", "dRegUriage.sUriageTime"),
                                 r + ".ireceiptNo = dRegUriage.ireceiptNo", r + ".iToriKbn = 12",
                                 correction ? r + ".iTeiseiKbn IN (1, 2)" : r + ".iTeiseiKbn = 1"};
   return "NOT EXISTS(SELECT * FROM dRegUriage " + r + " WHERE " + and_join(c) + ")";
@@ -146,7 +145,7 @@ std::string member_join(const rt::Dialect& d, const Member& m, const std::string
   const std::vector<std::string> on = {
       A + ".iTenpoCd = " + B + ".iTenpoCd",
       A + ".iRegNo = " + B + ".iRegNo",
-      text_op(d, A + ".sUriageDate", "=", "dRegUriage_a.sUriageDate"),
+      text_op(A + ".sUriageDate", "=", "dRegUriage_a.sUriageDate"),
       A + ".iTimeNo = " + B + ".iTimeNo",
       d.equal_or_both_null(A + ".sSeisanDate", "dRegUriage_a.sSeisanDate"),
       d.equal_or_both_null(A + ".sSeisanTime", "dRegUriage_a.sSeisanTime")};
@@ -192,8 +191,8 @@ std::string detail_block(const rt::Dialect& d, const RegisterDetailKind& kind, c
   std::vector<std::string> w = {"dRegUriage.iTenpoCd = " + B + ".iTenpoCd", "dRegUriage.iRegNo = " + B + ".iRegNo",
                                 tori(kind.tori_kbn)};
   if (data_kbn != 0) w.push_back(data(data_kbn));
-  w.push_back(text_op(d, "dRegUriage.sUriageTime", ">=", B + ".sStartTime"));
-  w.push_back(text_op(d, "dRegUriage.sUriageTime", "<", B + ".sEndTime"));
+  w.push_back(text_op("dRegUriage.sUriageTime", ">=", B + ".sStartTime"));
+  w.push_back(text_op("dRegUriage.sUriageTime", "<", B + ".sEndTime"));
   append(w, batch_filter(d, b));
   w.push_back(B + ".iSeqNo = " + n);
   s += "FROM dRegUriage, " + B + "\nWHERE " + and_join(w) + "\n";
@@ -221,11 +220,10 @@ std::string stored_delete_statement(const rt::Dialect& d, std::string_view table
       B + ".iRegNo = dRegUriage.iRegNo",
       B + ".iTenpoCd = " + T + ".iTenpoCd",
       B + ".iRegNo = " + T + ".iRegNo",
-      text_op(d, "dRegUriage.sUriageDate", "=", T + ".sUriageDate"),
+      text_op("dRegUriage.sUriageDate", "=", T + ".sUriageDate"),
       B + ".iTimeNo = " + T + ".iTimeNo",
-      d.unindexed("dRegUriage.sUriageTime") + " BETWEEN " + d.unindexed(B + ".sStartTime") + " AND " +
-          d.unindexed(B + ".sEndTime"),
-      text_op(d, "dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
+      "dRegUriage.sUriageTime BETWEEN " + B + ".sStartTime AND " + B + ".sEndTime",
+      text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
       "dRegUriage.iToshiNo = " + std::to_string(b.toshino)};
   return "DELETE FROM " + T + " WHERE " +
          and_join({T + ".iTenpoCd = " + std::to_string(b.store), T + ".iRegNo = " + std::to_string(b.reg)}) +

@@ -81,37 +81,28 @@ std::string group_by(const std::string& T, const std::string& alias) {
          ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime)as " + alias + " ON \n";
 }
 
-// The source's key joined to the band row and the group. The texts are kept out
-// of SQLite's automatic index on the derived table, which ignores their collation.
-std::string join_on(const rt::Dialect& d, const std::string& T, const std::string& a) {
-  const std::string u = d.unindexed();
-  return " ( " + a + ".iTenpoCd = " + T + ".iTenpoCd ) AND \n ( " + a + ".iRegNo = " + T + ".iRegNo ) AND \n ( " + u +
+// The source's key joined to the band row and the group.
+std::string join_on(const std::string& T, const std::string& a) {
+  return " ( " + a + ".iTenpoCd = " + T + ".iTenpoCd ) AND \n ( " + a + ".iRegNo = " + T + ".iRegNo ) AND \n ( " +
          a + ".sUriageDate = dRegUriage_a.sUriageDate ) AND \n ( " + a + ".iTimeNo = " + T + ".iTimeNo ) AND \n ( " +
-         u + a + ".sSeisanDate = dRegUriage_a.sSeisanDate)AND \n ( " + u + a +
+         a + ".sSeisanDate = dRegUriage_a.sSeisanDate)AND \n ( " + a +
          ".sSeisanTime = dRegUriage_a.sSeisanTime ) \n";
 }
 
 const std::string kSourceHead =
     " LEFT JOIN (SELECT dRegUriage.iTenpoCd, \n dRegUriage.iRegNo, \n dRegUriage.sUriageDate, \n ";
 
-std::string plain_source(const rt::Dialect& d, const Source& s, const std::string& T, const std::string& n,
+std::string plain_source(const Source& s, const std::string& T, const std::string& n,
                          std::string_view store_cond, std::string_view date_cond) {
   return kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
          " \n FROM dRegUriage, " + T + "\n WHERE " + std::string(store_cond) + "\n" + s.lines +
-         band_conditions(T, n, " \n") + std::string(date_cond) + group_by(T, s.alias) + join_on(d, T, s.alias);
+         band_conditions(T, n, " \n") + std::string(date_cond) + group_by(T, s.alias) + join_on(T, s.alias);
 }
 
 // Sale, return and discount lines of linked receipts whose GLU link has no paid receipt.
-// The texts of the links are kept out of SQLite's automatic indexes on either
-// side of each comparison: such an index would miss a GLU number that differs
-// only in trailing blanks.
-std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::string& T, const std::string& n,
-                          std::string_view store_cond, std::string_view date_cond) {
-  const std::string u = d.unindexed();
-  // " " + a + op + b, each text operand marked.
-  const auto text_eq = [&](const std::string& a, const char* op, const std::string& b) {
-    return " " + u + a + op + u + b;
-  };
+std::string unpaid_source(const Source& s, const std::string& T, const std::string& n, std::string_view store_cond,
+                          std::string_view date_cond) {
+  const auto text_eq = [](const std::string& a, const char* op, const std::string& b) { return " " + a + op + b; };
   std::string q = kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
                   " \n FROM dRegGluM \n JOIN dRegUriage ON \n" +
                   text_eq("dRegUriage.sUriageDate", " = ", "dRegGluM.sMeisaiUriageDate") + " AND \n" +
@@ -136,7 +127,7 @@ std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::stri
        " dRegGluM_WK.iRegNo      = dRegGluM.iRegNo AND \n"
        " dRegGluM_WK.ireceiptNo  = dRegGluM.ireceiptNo AND \n" +
        text_eq("dRegGluM_WK.sGluNo", "      = ", "dRegGluM.sGluNo") + ")) \n";
-  return q + std::string(date_cond) + group_by(T, s.alias) + join_on(d, T, s.alias);
+  return q + std::string(date_cond) + group_by(T, s.alias) + join_on(T, s.alias);
 }
 
 }  // namespace
@@ -183,7 +174,7 @@ std::string stores_base_statement(const rt::Dialect& d, std::string_view table, 
          ".iRegNo ) AND \n ( dRegUriage_a.iTimeNo = " + T + ".iTimeNo ) \n";
 
   for (const Source& s : srcs)
-    sql += s.unpaid ? unpaid_source(d, s, T, n, store_cond, date_cond) : plain_source(d, s, T, n, store_cond, date_cond);
+    sql += s.unpaid ? unpaid_source(s, T, n, store_cond, date_cond) : plain_source(s, T, n, store_cond, date_cond);
   sql += " WHERE " + T + ".iSeqNo = " + n;
   return sql;
 }
@@ -195,7 +186,6 @@ std::string stores_payment_statement(const rt::Dialect& d, std::string_view tabl
   const std::string B(band_tbl);
   const std::string k = std::to_string(kind);
   const std::string n = std::to_string(piece);
-  const std::string u = d.unindexed();
 
   std::vector<std::pair<std::string, std::string>> sets;
   for (int r = 1; r <= 20; ++r) {
@@ -220,9 +210,9 @@ std::string stores_payment_statement(const rt::Dialect& d, std::string_view tabl
                std::string(date_cond) + "GROUP BY dRegUriage.iTenpoCd, \ndRegUriage.iRegNo, \ndRegUriage.sUriageDate, \n" +
                B + ".iTimeNo, \ndRegUriage.sSeisanDate, \ndRegUriage.sSeisanTime)as " + X + " ON \n" +
                " ( " + X + ".iTenpoCd\t= " + T + ".iTenpoCd ) AND \n ( " + X + ".iRegNo\t= " + T +
-               ".iRegNo ) AND \n ( " + u + X + ".sUriageDate\t= " + T + ".sUriageDate ) AND \n ( " + X +
-               ".iTimeNo\t= " + T + ".iTimeNo ) AND \n ( " + u + X + ".sSeisanDate\t= " + T +
-               ".sSeisanDate)AND \n ( " + u + X + ".sSeisanTime\t= " + T + ".sSeisanTime ) \n";
+               ".iRegNo ) AND \n ( " + X + ".sUriageDate\t= " + T + ".sUriageDate ) AND \n ( " + X +
+               ".iTimeNo\t= " + T + ".iTimeNo ) AND \n ( " + X + ".sSeisanDate\t= " + T +
+               ".sSeisanDate)AND \n ( " + X + ".sSeisanTime\t= " + T + ".sSeisanTime ) \n";
     }
   }
   return d.update_joined(T, sets, joins, T + ".sTmDate = " + d.business_date(n, T + ".sUriageDate"));
