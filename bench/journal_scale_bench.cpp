@@ -198,7 +198,7 @@ void register_journal_benchmarks(bool with_5m) {
       ->Arg(30)
       ->Arg(365)
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(5);
+      ->Iterations(20);
 }
 
 }  // namespace bench
