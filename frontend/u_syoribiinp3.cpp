@@ -53,21 +53,41 @@ void date_edit::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  if (typing_ && e->key() == Qt::Key_Backspace) {
-    typed_.chop(1);
-    show_typed();
-    e->accept();
-    return;
-  }
-  if (typing_ && e->key() == Qt::Key_Escape) {
-    stop_typing();
-    e->accept();
-    return;
-  }
-  // Any other key ends the typing first; a refused date keeps the field.
-  if (!take_typed()) {
-    e->accept();
-    return;
+  if (typing_) {
+    switch (e->key()) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        // These end the typing; a refused date keeps the field.
+        if (!take_typed()) {
+          e->accept();
+          return;
+        }
+        break;
+      case Qt::Key_Escape:
+        stop_typing();
+        e->accept();
+        return;
+      case Qt::Key_Backspace:
+        if (all_selected) {
+          typed_.clear();
+        } else {
+          typed_.chop(1);
+        }
+        show_typed();
+        e->accept();
+        return;
+      default:
+        // Select-all marks the text for typing anew; other keys wait.
+        if (e->matches(QKeySequence::SelectAll)) edit->selectAll();
+        e->accept();
+        return;
+    }
   }
   QDateEdit::keyPressEvent(e);
 }

@@ -78,13 +78,20 @@ TEST_F(PeriodTyping, ImpossibleDatesAreRefusedWithAMessageAndKeptInSight) {
     EXPECT_EQ(input.tdate->date(), QDate(2024, 5, 31));
     EXPECT_EQ(input.tdate->text(), typed);
     EXPECT_EQ(input.tdate->toolTip(), "日付の入力値が不正です。");
-    // Taking the input refuses it again; Escape gives the date back.
+    // Taking the input refuses it again; typed anew, a right date is taken.
     EXPECT_EQ(input.AcceptText(), -1);
     EXPECT_EQ(ui.boxes.size(), 2u);
-    QTest::keyClick(input.tdate, Qt::Key_Escape);
-    EXPECT_EQ(input.tdate->text(), "2024/05/31");
-    EXPECT_EQ(input.AcceptText(), 1);
+    type_over(input.tdate, "2024/02/29");
+    QTest::keyClick(input.tdate, Qt::Key_Return);
+    EXPECT_EQ(input.tdate->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(input.tdate->toolTip(), "");
+    EXPECT_EQ(ui.boxes.size(), 2u);
   }
+  // Escape gives the date back.
+  type_over(input.tdate, "2024");
+  QTest::keyClick(input.tdate, Qt::Key_Escape);
+  EXPECT_EQ(input.tdate->text(), "2024/02/29");
+  EXPECT_EQ(input.AcceptText(), 1);
 }
 
 TEST_F(PeriodTyping, ArrowKeysStillChangeOnePartAtATime) {
