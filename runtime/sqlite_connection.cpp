@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -205,9 +207,18 @@ class SqliteCursor : public Cursor {
   bool done_ = false;
 };
 
+// A run lock of a connection: its file lock and how often it is taken.
+struct HeldLock {
+  FileLock file;
+  int depth = 0;
+};
+
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(std::shared_ptr<Db> db) : db_(std::move(db)) {}
+  // lock_base: the database file the run locks' files stand beside; empty for a
+  // private in-memory database, whose locks no other session can want.
+  SqliteConnection(std::shared_ptr<Db> db, std::filesystem::path lock_base)
+      : db_(std::move(db)), lock_base_(std::move(lock_base)) {}
   ~SqliteConnection() override {
     // Statements still held by cursors keep the handle alive until they are
     // finalized, and with it their read and any pending write: reset them and
@@ -275,6 +286,32 @@ class SqliteConnection : public Connection {
     if (!cursor->prime()) return nullptr;
     t.set_ok();
     return cursor;
+  }
+
+  LockResult acquire_run_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) override {
+    auto it = locks_.find(name);
+    if (it != locks_.end()) {
+      ++it->second.depth;
+      t.set_ok();
+      return LockResult::Acquired;
+    }
+    HeldLock held;
+    if (!lock_base_.empty()) {
+      const LockResult r = held.file.acquire(lock_file_beside(lock_base_, name), wait);
+      if (r == LockResult::Busy) t.set_error(SQLITE_BUSY, "run lock " + name + " is held by another session");
+      if (r == LockResult::Failed) t.set_error(SQLITE_CANTOPEN, held.file.error());
+      if (r != LockResult::Acquired) return r;
+    }
+    held.depth = 1;
+    locks_.emplace(name, std::move(held));
+    t.set_ok();
+    return LockResult::Acquired;
+  }
+
+  void release_run_lock(Transaction& t, const std::string& name) override {
+    auto it = locks_.find(name);
+    if (it != locks_.end() && --it->second.depth == 0) locks_.erase(it);
+    t.set_ok();
   }
 
  private:
@@ -354,6 +391,8 @@ class SqliteConnection : public Connection {
   }
 
   std::shared_ptr<Db> db_;
+  std::filesystem::path lock_base_;
+  std::map<std::string, HeldLock> locks_;  // let go after the handle closes, with the connection
 };
 
 bool is_memory(const std::string& path) { return path == ":memory:"; }
@@ -405,7 +444,14 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
     return nullptr;
   }
   db->open = true;
-  auto conn = std::make_unique<SqliteConnection>(db);
+  std::filesystem::path lock_base;
+  if (!is_memory(path)) {
+    // Every path to the file names the same locks.
+    std::error_code ec;
+    lock_base = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec) lock_base = path;
+  }
+  auto conn = std::make_unique<SqliteConnection>(db, lock_base);
   sqlite3* h = db->handle;
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, kBusyTimeoutMs);
