@@ -7,6 +7,7 @@
 #include "timeband/common/band_tables.h"
 #include "timeband/common/entry_guard.h"
 #include "timeband/common/pc_name.h"
+#include "timeband/common/request_checks.h"
 #include "timeband/common/run_lock.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
@@ -110,9 +111,17 @@ std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16
                                            const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                            std::string& prm_errmsg) {
   std::optional<RunLock> lock;
-  if (guarded_step(host_, prm_errmsg,
-                   [&] { return take_run_lock(host_, lock, time_tbl_of(is_pcname, prm_itenpocd, prm_irejino), prm_errmsg); }) != 0)
-    return -1;
+  const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
+    // The codes become part of the band table's name.
+    auto err = store_code_error(prm_itenpocd);
+    if (!err) err = register_code_error(prm_irejino);
+    if (err) {
+      prm_errmsg = *err;
+      return -1;
+    }
+    return take_run_lock(host_, lock, time_tbl_of(is_pcname, prm_itenpocd, prm_irejino), prm_errmsg);
+  });
+  if (checked != 0) return -1;
   std::string ls_timetbl;
   const std::array<Step, 6> steps = {
       [&] { return uf_timetbl_create(prm_itenpocd, prm_irejino, ls_timetbl, prm_errmsg); },
