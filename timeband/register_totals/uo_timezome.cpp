@@ -2,10 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "timeband/common/band_tables.h"
 #include "timeband/common/entry_guard.h"
 #include "timeband/common/pc_name.h"
+#include "timeband/common/request_checks.h"
+#include "timeband/common/run_lock.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/register_totals/register_statements.h"
@@ -21,6 +24,10 @@ constexpr std::string_view kDeleteStepTexts[] = {
     "時間帯別値引データの削除(dTimeZoneNbk)に失敗しました。",
 };
 constexpr std::string_view kDeleteTables[] = {kStoredBase, kStoredUri, kStoredHen, kStoredNbk};
+
+std::string time_tbl_of(const std::string& pcname, std::int16_t store, std::int16_t reg) {
+  return "mTime_" + pcname + "_" + std::to_string(store) + "_" + std::to_string(reg);
+}
 
 constexpr std::string_view kBaseStepText = "時間帯別集計データの作成(dTimeZoneBase)に失敗しました。";
 
@@ -85,7 +92,7 @@ std::int16_t uo_timezome::uf_timetbl_create(std::int16_t prm_itenpocd, std::int1
                                             std::string& prm_time_tbl, std::string& prm_serrmsg) {
   const std::string store = std::to_string(prm_itenpocd);
   const std::string reg = std::to_string(prm_irejino);
-  is_time_tbl = "mTime_" + is_pcname + "_" + store + "_" + reg;
+  is_time_tbl = time_tbl_of(is_pcname, prm_itenpocd, prm_irejino);
   prm_time_tbl = is_time_tbl;
 
   rt::Transaction& t = sqlca_of(host_);
@@ -103,6 +110,18 @@ std::int16_t uo_timezome::uf_timetbl_create(std::int16_t prm_itenpocd, std::int1
 std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                            const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                            std::string& prm_errmsg) {
+  std::optional<RunLock> lock;
+  const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
+    // The codes become part of the band table's name.
+    auto err = store_code_error(prm_itenpocd);
+    if (!err) err = register_code_error(prm_irejino);
+    if (err) {
+      prm_errmsg = *err;
+      return -1;
+    }
+    return take_run_lock(host_, lock, time_tbl_of(is_pcname, prm_itenpocd, prm_irejino), prm_errmsg);
+  });
+  if (checked != 0) return -1;
   std::string ls_timetbl;
   const std::array<Step, 6> steps = {
       [&] { return uf_timetbl_create(prm_itenpocd, prm_irejino, ls_timetbl, prm_errmsg); },
