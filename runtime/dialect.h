@@ -57,6 +57,21 @@ class Dialect {
   // type is as written in the statement: "smallint", "int", "integer", "char(6)", "Char(13)".
   std::string type_check(std::string_view column, std::string_view type) const;
 
+  // Several totals of the same lines are taken in one GROUP BY with conditional
+  // aggregates; Transact-SQL joins one derived table per total, as its
+  // statements have always been written.
+  bool totals_in_one_pass() const { return kind_ == Kind::Sqlite; }
+  // The journal drives the joins with the band tables: each line is read once
+  // and looks its bands up, rather than being read again for every band.
+  bool reads_journal_first() const { return kind_ == Kind::Sqlite; }
+  // A register batch narrows its statements to the sales dates of its lines,
+  // read once, where the planner cannot derive them from the batch's key.
+  bool narrows_batch_to_its_dates() const { return kind_ == Kind::Sqlite; }
+  // Collation, with a leading blank, that makes a text computed by a function
+  // group as the character column it replaces compares; "" where the result
+  // keeps the column's collation.
+  std::string computed_text_collation() const { return kind_ == Kind::Sqlite ? " " + collate() : ""; }
+
   // Separator before a table constraint that follows the last column definition:
   // "" / ",". Transact-SQL takes the constraint without a comma; SQLite needs one.
   std::string constraint_separator() const { return is_transact_sql() ? "" : ","; }

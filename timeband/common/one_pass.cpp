@@ -16,11 +16,11 @@ std::string conditional_aggregate(std::string_view aggregate, std::string_view c
 }
 
 std::string journal_first(const rt::Dialect& d, std::string_view tsql_separator) {
-  return "dRegUriage" + (d.is_transact_sql() ? std::string(tsql_separator) : std::string(" CROSS JOIN "));
+  return "dRegUriage" + (d.reads_journal_first() ? std::string(" CROSS JOIN ") : std::string(tsql_separator));
 }
 
 std::string journal_registers_of(const rt::Dialect& d, std::string_view band) {
-  if (d.is_transact_sql()) return "";
+  if (!d.reads_journal_first()) return "";
   return " AND dRegUriage.iRegNo IN (SELECT iRegNo FROM " + std::string(band) + ")";
 }
 

@@ -210,7 +210,7 @@ std::string detail_block(const rt::Dialect& d, const RegisterDetailKind& kind, c
   // The codes written with NULL as '' are grouped by that same expression, so a
   // NULL and an empty code are one group; SQLite gives a function's result no
   // collation, so it is grouped as the fixed-width column compares.
-  const std::string as_column = d.is_transact_sql() ? "" : " " + d.collate();
+  const std::string as_column = d.computed_text_collation();
   s += "GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " + B +
        ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, dRegUriage.iDataKbn2, "
        "dRegUriage.iBumonCd, dRegUriage.sCode, ";
@@ -248,7 +248,7 @@ std::string stored_delete_statement(const rt::Dialect&, std::string_view table, 
 }
 
 std::optional<std::vector<std::string>> batch_sales_dates(rt::Transaction& t, const Batch& b) {
-  if (t.dialect().is_transact_sql()) return std::nullopt;
+  if (!t.dialect().narrows_batch_to_its_dates()) return std::nullopt;
   auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(batch_filter(b)));
   if (!cursor) return std::nullopt;
   std::vector<std::string> dates;

@@ -131,7 +131,7 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
   const std::string B(band_tbl);
   const std::string S = std::to_string(store);
   const std::string k = std::to_string(piece);
-  if (!d.is_transact_sql()) return base_totals_one_pass(d, table, B, S, k, date_cond, amount_switch);
+  if (d.totals_in_one_pass()) return base_totals_one_pass(d, table, B, S, k, date_cond, amount_switch);
   const std::vector<Aggregate> aggs = aggregates();
 
   std::string sql = insert_head(table, aggs);

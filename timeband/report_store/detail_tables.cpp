@@ -43,7 +43,7 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
   // The texts written with NULL as '' are grouped by that same expression, so
   // a NULL and an empty text are one group. SQLite gives a function's result no
   // collation: it groups the replaced text as the fixed-width column compares.
-  const std::string as_column = d.is_transact_sql() ? "" : " " + d.collate();
+  const std::string as_column = d.computed_text_collation();
   s += "GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " + B +
        ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, dRegUriage.iDataKbn2, "
        "dRegUriage.iBumonCd, " +
@@ -102,7 +102,7 @@ std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::
                     "iDataKbn2, iBumonCd, sCode, iSuryo, ";
   if (kind.with_tanka) sql += "iTanka, ";
   sql += "iKingaku, sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate)\n";
-  if (!d.is_transact_sql()) return sql + detail_one_pass(d, kind, B, store_cond, date_cond);
+  if (d.totals_in_one_pass()) return sql + detail_one_pass(d, kind, B, store_cond, date_cond);
   for (int piece = 1; piece <= 2; ++piece) {
     if (piece > 1) sql += " UNION \n";
     if (kind.per_data_kbn) {

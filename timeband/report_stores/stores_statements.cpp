@@ -248,7 +248,7 @@ std::string stores_base_statement(const rt::Dialect& d, std::string_view table, 
   for (std::size_t i = 0; i < std::size(kValueColumns); ++i)
     sql += std::string(kValueColumns[i]) + (i + 1 < std::size(kValueColumns) ? ", \n" : ") \n");
 
-  if (!d.is_transact_sql()) return stores_base_one_pass(d, sql, srcs, T, n, store_cond, date_cond);
+  if (d.totals_in_one_pass()) return stores_base_one_pass(d, sql, srcs, T, n, store_cond, date_cond);
   sql += " SELECT " + T + ".iTenpoCd,\t" + T + ".iRegNo, " + d.business_date(n, "dRegUriage_a.sUriageDate") +
          ", \n dRegUriage_a.sUriageDate,\t " + T + ".iTimeNo,\n dRegUriage_a.sSeisanDate, \n dRegUriage_a.sSeisanTime,\t\n";
   for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
@@ -281,7 +281,7 @@ std::string stores_payment_statement(const rt::Dialect& d, std::string_view tabl
   const std::string k = std::to_string(kind);
   const std::string n = std::to_string(piece);
 
-  if (!d.is_transact_sql()) return stores_payment_one_pass(d, T, B, kind, n, store_cond, date_cond);
+  if (d.totals_in_one_pass()) return stores_payment_one_pass(d, T, B, kind, n, store_cond, date_cond);
   std::vector<std::pair<std::string, std::string>> sets;
   for (int r = 1; r <= 20; ++r) {
     const std::string m = std::to_string(r <= 10 ? r : r - 10);
