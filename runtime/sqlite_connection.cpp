@@ -231,10 +231,13 @@ class SqliteConnection : public Connection {
 
   const Dialect& dialect() const override { return Dialect::sqlite(); }
 
-  void execute_immediate(Transaction& t, const std::string& sql) override {
+  void execute_immediate(Transaction& t, const std::string& sql) override { execute_using(t, sql, {}); }
+
+  void execute_using(Transaction& t, const std::string& sql, const std::vector<Value>& params) override {
     sqlite3_stmt* st = prepare(t, sql);
     if (!st) return;
-    if (!begin_if_writing(t, st)) {
+    // A text run without values leaves any '?' in it unbound (NULL), as it always did.
+    if ((!params.empty() && !bind(t, st, params)) || !begin_if_writing(t, st)) {
       sqlite3_finalize(st);
       return;
     }

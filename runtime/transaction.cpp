@@ -58,6 +58,11 @@ void Transaction::execute_immediate(const std::string& sql) {
   conn_->execute_immediate(*this, sql);
 }
 
+void Transaction::execute_using(const std::string& sql, const std::vector<Value>& params) {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->execute_using(*this, sql, params);
+}
+
 void Transaction::commit() {
   if (!conn_) return set_error(-1, kNotConnected);
   conn_->commit(*this);
