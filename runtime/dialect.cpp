@@ -78,13 +78,9 @@ std::string Dialect::business_date(std::string_view piece, std::string_view col)
          ",1,2) + '-' + SUBSTRING(" + c + ",3,2) + '-' + SUBSTRING(" + c + ",5,2)),112),3,6)";
 }
 
-std::string Dialect::unindexed(std::string_view expr) const {
-  return is_transact_sql() ? std::string(expr) : "+" + std::string(expr);
-}
-
 std::string Dialect::equal_or_both_null(std::string_view a, std::string_view b) const {
   const std::string x(a), y(b);
-  if (!is_transact_sql()) return "+" + x + " IS +" + y;
+  if (!is_transact_sql()) return x + " IS " + y;
   return "(" + x + " = " + y + " OR (" + x + " IS NULL AND " + y + " IS NULL))";
 }
 

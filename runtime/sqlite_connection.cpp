@@ -466,6 +466,13 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
     set_db_error(t, h);
     return nullptr;
   }
+  // SQLite's automatic indexes probe through a Bloom filter that hashes texts
+  // without their collation, so a text that differs only in trailing blanks
+  // would be missed. Joins use the real indexes of the tables instead.
+  if (sqlite3_exec(h, "PRAGMA automatic_index=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    set_db_error(t, h);
+    return nullptr;
+  }
   if (!is_memory(path)) {
     // WAL lets the second connection write while the first reads through a cursor.
     sqlite3_stmt* st = nullptr;

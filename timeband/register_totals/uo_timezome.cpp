@@ -53,6 +53,16 @@ std::int16_t uo_timezome::uf_temp_init() {
   return 1;
 }
 
+Batch uo_timezome::batch_of(std::int16_t store, std::int16_t reg, const std::string& sysdate, std::int32_t toshino) {
+  if (run_batch_ && run_batch_->store == store && run_batch_->reg == reg && run_batch_->sysdate == sysdate &&
+      run_batch_->toshino == toshino)
+    return *run_batch_;
+  Batch b{store, reg, sysdate, toshino, std::nullopt};
+  b.sales_dates = batch_sales_dates(sqlca_of(host_), b);
+  if (in_run_) run_batch_ = b;
+  return b;
+}
+
 std::int16_t uo_timezome::uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                             const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                             std::string& prm_serrmsg) {
@@ -71,7 +81,7 @@ std::int16_t uo_timezome::uf_timedata_delete(std::int16_t prm_itenpocd, std::int
                                              const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                              std::string& prm_serrmsg) {
   rt::Transaction& sqlca = sqlca_of(host_);
-  const Batch b{prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino};
+  const Batch b = batch_of(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino);
   for (std::size_t i = 0; i < std::size(kDeleteTables); ++i) {
     const std::string ls_sqlstr = stored_delete_statement(sqlca.dialect(), kDeleteTables[i], is_time_tbl, b);
     if (!run_statement(sqlca, ls_sqlstr, kDeleteStepTexts[i], prm_serrmsg)) return -1;
@@ -84,7 +94,7 @@ std::int16_t uo_timezome::uf_timedata_ins_base(std::int16_t prm_itenpocd, std::i
                                                std::string& prm_serrmsg) {
   rt::Transaction& sqlca = sqlca_of(host_);
   const std::string ls_sqlstr =
-      register_base_statement(sqlca.dialect(), is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino});
+      register_base_statement(sqlca.dialect(), is_time_tbl, batch_of(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino));
   return run_statement(sqlca, ls_sqlstr, kBaseStepText, prm_serrmsg) ? 0 : -1;
 }
 
@@ -130,6 +140,15 @@ std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16
       [&] { return uf_timedata_ins_uri(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_hen(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); },
       [&] { return uf_timedata_ins_nebiki(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_errmsg); }};
+  // The batch's sales dates are read once for all steps of this run.
+  in_run_ = true;
+  struct RunEnd {
+    uo_timezome& o;
+    ~RunEnd() {
+      o.in_run_ = false;
+      o.run_batch_.reset();
+    }
+  } run_end{*this};
   // No step of this run drops anything on failure.
   return run_steps(host_, prm_errmsg, steps, {}, [] {});
 }
@@ -137,7 +156,7 @@ std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16
 std::int16_t uo_timezome::uf_timedata_ins_hen(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                               const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                               std::string& prm_errmsg) {
-  return fill_detail(host_, kRegisterReturns, is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino},
+  return fill_detail(host_, kRegisterReturns, is_time_tbl, batch_of(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino),
                      prm_errmsg);
 }
 
@@ -145,13 +164,13 @@ std::int16_t uo_timezome::uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, std:
                                                  const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                                  std::string& prm_errmsg) {
   return fill_detail(host_, kRegisterDiscounts, is_time_tbl,
-                     {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino}, prm_errmsg);
+                     batch_of(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino), prm_errmsg);
 }
 
 std::int16_t uo_timezome::uf_timedata_ins_uri(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                               const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                               std::string& prm_errmsg) {
-  return fill_detail(host_, kRegisterSales, is_time_tbl, {prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino},
+  return fill_detail(host_, kRegisterSales, is_time_tbl, batch_of(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino),
                      prm_errmsg);
 }
 
