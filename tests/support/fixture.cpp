@@ -37,17 +37,53 @@ std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
-TempDb::TempDb() {
+std::string to_string(Backend b) { return b == Backend::Sqlite ? "Sqlite" : "SqliteOdbc"; }
+
+const std::filesystem::path& odbc_ini_dir() {
+  static const TempDir dir;
+  static const bool written = [] {
+    dir.write("odbcinst.ini", "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n\n[FreeTDS]\nDriver=" FREETDS_ODBC_DRIVER "\n");
+    // WAL and a busy timeout as the embedded backend has them; LoadExt brings yymmdd_add and sjis_len.
+    dir.write("odbc.ini", "[" + std::string("tembrix_sqlite") +
+                              "]\nDriver=SQLite3\nTimeout=10000\nJournalMode=WAL\nNoCreat=1\nLoadExt=" SQL_FUNCTIONS_MODULE
+                              "\n");
+    setenv("ODBCSYSINI", dir.path().c_str(), 1);
+    setenv("ODBCINI", (dir.path() / "odbc.ini").c_str(), 1);
+    return true;
+  }();
+  (void)written;
+  return dir.path();
+}
+
+const std::string& odbc_dsn() {
+  static const std::string name = (odbc_ini_dir(), "tembrix_sqlite");
+  return name;
+}
+
+TempDb::TempDb(Backend backend) : backend_(backend) {
   sqlite3* h = nullptr;  // the backend opens existing files only
   const int rc = sqlite3_open_v2(path().c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_close(h);
   if (rc != SQLITE_OK) throw std::runtime_error("cannot create " + path());
-  admin_ = connect();
+  admin_ = std::make_unique<rt::Transaction>();
+  admin_->Database = path();
+  admin_->connect();
+  if (admin_->SQLCode != 0) throw std::runtime_error("cannot open " + path() + ": " + admin_->SQLErrText);
+}
+
+std::string TempDb::ini_section() const {
+  if (backend_ == Backend::Sqlite) return "[database]\nDBMS=SQLite\nDatabase=test.db\n";
+  return "[database]\nDBMS=ODBC\nDSN=" + odbc_dsn() + "\nDatabase=" + path() + "\n";
 }
 
 void TempDb::connect(rt::Transaction& t) const {
-  t.DBMS = "SQLite";
-  t.Database = path();
+  if (backend_ == Backend::Sqlite) {
+    t.DBMS = "SQLite";
+    t.Database = path();
+  } else {
+    t.DBMS = "ODBC";
+    t.DBParm = "DSN=" + odbc_dsn() + ";Database=" + path() + ";";
+  }
   t.connect();
   EXPECT_EQ(t.SQLCode, 0) << "connect: " << t.SQLErrText;
 }
@@ -284,9 +320,9 @@ void add(const TempDb& db, const GluLink& g) { db.exec(insert_sql(g)); }
 void add(const TempDb& db, const Store& s) { db.exec(insert_sql(s)); }
 void add(const TempDb& db, const Register& r) { db.exec(insert_sql(r)); }
 
-DbTest::DbTest() : host(ui, rt::Profile(db.dir())) {
+DbTest::DbTest(Backend backend) : db(backend), host(ui, rt::Profile(db.dir())) {
   db.create_source_tables();
-  db.folder().write("tolvin.ini", "[database]\nDBMS=SQLite\nDatabase=test.db\n");
+  db.folder().write("tolvin.ini", db.ini_section());
   host.g_dbini = "tolvin.ini";
   host.g_csvini = "tolvin_csv.ini";
   host.gs_currentdir = db.dir().string() + "/";

@@ -38,11 +38,30 @@ class TempDir {
 // The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
 
+// How the transactions under test reach an SQLite database: the embedded
+// backend, or SQLite's ODBC driver through the driver manager.
+enum class Backend { Sqlite, SqliteOdbc };
+std::string to_string(Backend b);
+// Both, for parametrized tests.
+inline constexpr Backend kBackends[] = {Backend::Sqlite, Backend::SqliteOdbc};
+
+// The name of an ODBC data source of SQLite's driver that loads the dialect's
+// SQL functions. It is registered once per process in a temporary
+// odbcinst.ini/odbc.ini that ODBCSYSINI and ODBCINI point to; the database file
+// is given in each connection string.
+const std::string& odbc_dsn();
+// The folder of those files, to register more drivers in tests.
+const std::filesystem::path& odbc_ini_dir();
+
 // An SQLite database file "test.db" in a temporary folder, with a connection of
-// its own for setting up and checking (autocommit: every exec is committed).
+// its own for setting up and checking (embedded backend, every exec committed).
+// connect() reaches it through `backend`.
 class TempDb {
  public:
-  TempDb();
+  explicit TempDb(Backend backend = Backend::Sqlite);
+  Backend backend() const { return backend_; }
+  // The [database] section of an INI file that connects to it through the backend.
+  std::string ini_section() const;
   const std::filesystem::path& dir() const { return dir_.path(); }
   std::string path() const { return (dir_.path() / "test.db").string(); }
   const TempDir& folder() const { return dir_; }
@@ -68,6 +87,7 @@ class TempDb {
 
  private:
   TempDir dir_;
+  Backend backend_;
   std::unique_ptr<rt::Transaction> admin_;
 };
 
@@ -149,7 +169,7 @@ std::string literal(const std::optional<std::int64_t>& n);
 // host's profile looks bare file names up in the folder.
 class DbTest : public ::testing::Test {
  protected:
-  DbTest();
+  explicit DbTest(Backend backend = Backend::Sqlite);
   rt::Transaction& sqlca() { return *host.sqlca; }
   FaultyTransaction& faulty_sqlca() { return static_cast<FaultyTransaction&>(*host.sqlca); }
 
