@@ -3,10 +3,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "runtime/read_ahead_cursor.h"
+#include "runtime/run_locks.h"
 #include "runtime/statement_text.h"
 
 namespace rt {
@@ -272,7 +276,72 @@ class OdbcConnection : public Connection {
     return cursor;
   }
 
+  LockResult acquire_run_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) override {
+    if (dialect_.is_transact_sql() && !locks_.holds(name)) {
+      const LockResult r = server_lock(t, name, wait);
+      if (r != LockResult::Acquired) return r;
+    }
+    std::string error;
+    const LockResult r = locks_.acquire(name, wait, error);
+    if (r == LockResult::Acquired) t.set_ok();
+    else t.set_error(kOwnError, error);
+    return r;
+  }
+
+  void release_run_lock(Transaction& t, const std::string& name) override {
+    t.set_ok();
+    if (!locks_.release(name) || !dialect_.is_transact_sql()) return;
+    run(t, "EXEC sp_releaseapplock @Resource = ?, @LockOwner = 'Session'", {name}, false);
+    if (t.SQLCode == 0) t.set_ok();
+  }
+
+  // Run locks as files beside `database` (SQLite); a server holds them itself.
+  void lock_files_beside(const std::filesystem::path& database) { locks_ = RunLocks(database); }
+
+  // The file of the SQLite database this session is on; empty in memory.
+  std::filesystem::path sqlite_file(Transaction& t) {
+    t.set_ok();
+    Statement st = run(t, "PRAGMA database_list", {}, false);
+    std::filesystem::path file;
+    SQLSMALLINT n = 0;
+    if (!st || !ok(SQLNumResultCols(st.get(), &n)) || n < 3) return file;
+    const std::vector<Column> cols = describe(st.get(), n);
+    while (ok(SQLFetch(st.get()))) {
+      const auto row = row_values(t, st.get(), cols);
+      if (!row || as_text((*row)[1]) != "main") continue;
+      file = as_text((*row)[2]).value_or("");
+      break;
+    }
+    return file;
+  }
+
  private:
+  // An application lock of the session on the server: it ends with the session,
+  // however the session ends.
+  LockResult server_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) {
+    const std::int64_t ms = std::min<std::int64_t>(wait.count(), std::numeric_limits<std::int32_t>::max());
+    Statement st = run(t,
+                       "SET NOCOUNT ON; DECLARE @r int; EXEC @r = sp_getapplock @Resource = ?, @LockMode = "
+                       "'Exclusive', @LockOwner = 'Session', @LockTimeout = ?; SELECT @r",
+                       {name, std::max<std::int64_t>(ms, 0)}, false);
+    if (!st) return LockResult::Failed;
+    SQLSMALLINT n = 0;
+    SQLRETURN rc = SQL_SUCCESS;
+    while (ok(SQLNumResultCols(st.get(), &n)) && n == 0 && ok(rc = SQLMoreResults(st.get()))) {
+    }
+    if (n == 0 || !ok(rc = SQLFetch(st.get()))) {
+      set_diag_error(t, SQL_HANDLE_STMT, st.get(), "the run lock cannot be taken");
+      return LockResult::Failed;
+    }
+    const auto row = row_values(t, st.get(), describe(st.get(), n));
+    if (!row) return LockResult::Failed;
+    const std::int64_t result = as_int(row->at(0)).value_or(-999);
+    if (result >= 0) return LockResult::Acquired;
+    t.set_error(static_cast<std::int32_t>(result), result == -1 ? "run lock " + name + " is held by another session"
+                                                                : "the run lock " + name + " cannot be taken");
+    return result == -1 ? LockResult::Busy : LockResult::Failed;
+  }
+
   // The D2 check, and the empty text that succeeds doing nothing; true when the text is not to be run.
   bool nothing_to_run(Transaction& t, const std::string& sql) {
     if (!holds_one_statement(sql)) {
@@ -371,6 +440,7 @@ class OdbcConnection : public Connection {
   std::shared_ptr<Link> link_;
   const Dialect& dialect_;
   bool pending_ = false;  // a statement that may have written since the last COMMIT or ROLLBACK
+  RunLocks locks_;        // let go with the connection, after the session has ended
 };
 
 // Session settings the statement texts rely on on SQL Server: "" is a string,
@@ -445,7 +515,18 @@ std::unique_ptr<Connection> connect_odbc(Transaction& t, const std::string& conn
     return nullptr;
   }
   auto conn = std::make_unique<OdbcConnection>(link, *dialect);
-  if (dialect->is_transact_sql()) {
+  if (!dialect->is_transact_sql()) {
+    // The run locks are files beside the database file, as on the embedded backend.
+    std::filesystem::path file = conn->sqlite_file(t);
+    if (t.SQLCode != 0) return nullptr;
+    if (!file.empty()) {
+      std::error_code ec;
+      const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+      conn->lock_files_beside(ec ? file : canonical);
+    }
+    conn->commit(t);
+    if (t.SQLCode != 0) return nullptr;
+  } else {
     for (const char* sql : kTransactSqlSession) {
       conn->execute_immediate(t, sql);
       if (t.SQLCode != 0) return nullptr;

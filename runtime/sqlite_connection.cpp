@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "runtime/read_ahead_cursor.h"
+#include "runtime/run_locks.h"
 #include "runtime/statement_text.h"
 #include "runtime/strings.h"
 
@@ -80,7 +82,10 @@ class SqliteCursor : public ReadAheadCursor {
 
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(std::shared_ptr<Db> db) : db_(std::move(db)) {}
+  // lock_base: the database file the run locks' files stand beside; empty for a
+  // private in-memory database, whose locks no other session can want.
+  SqliteConnection(std::shared_ptr<Db> db, std::filesystem::path lock_base)
+      : db_(std::move(db)), locks_(std::move(lock_base)) {}
   ~SqliteConnection() override {
     // Statements still held by cursors keep the handle alive until they are
     // finalized, and with it their read and any pending write: reset them and
@@ -148,6 +153,20 @@ class SqliteConnection : public Connection {
     if (!cursor->prime()) return nullptr;
     t.set_ok();
     return cursor;
+  }
+
+  LockResult acquire_run_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) override {
+    std::string error;
+    const LockResult r = locks_.acquire(name, wait, error);
+    if (r == LockResult::Busy) t.set_error(SQLITE_BUSY, error);
+    else if (r == LockResult::Failed) t.set_error(SQLITE_CANTOPEN, error);
+    else t.set_ok();
+    return r;
+  }
+
+  void release_run_lock(Transaction& t, const std::string& name) override {
+    locks_.release(name);
+    t.set_ok();
   }
 
  private:
@@ -227,6 +246,7 @@ class SqliteConnection : public Connection {
   }
 
   std::shared_ptr<Db> db_;
+  RunLocks locks_;  // let go after the handle closes, with the connection
 };
 
 bool is_memory(const std::string& path) { return path == ":memory:"; }
@@ -251,7 +271,14 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
     return nullptr;
   }
   db->open = true;
-  auto conn = std::make_unique<SqliteConnection>(db);
+  std::filesystem::path lock_base;
+  if (!is_memory(path)) {
+    // Every path to the file names the same locks.
+    std::error_code ec;
+    lock_base = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec) lock_base = path;
+  }
+  auto conn = std::make_unique<SqliteConnection>(db, lock_base);
   sqlite3* h = db->handle;
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, kBusyTimeoutMs);

@@ -86,6 +86,19 @@ std::unique_ptr<Cursor> Transaction::open_cursor(const std::string& sql) {
   return conn_->open_cursor(*this, sql);
 }
 
+LockResult Transaction::acquire_run_lock(const std::string& name, std::chrono::milliseconds wait) {
+  if (!conn_) {
+    set_error(-1, kNotConnected);
+    return LockResult::Failed;
+  }
+  return conn_->acquire_run_lock(*this, name, wait);
+}
+
+void Transaction::release_run_lock(const std::string& name) {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->release_run_lock(*this, name);
+}
+
 const Dialect& Transaction::dialect() const {
   if (conn_) return conn_->dialect();
   return is_sqlite(DBMS) ? Dialect::sqlite() : Dialect::transact_sql();

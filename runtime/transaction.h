@@ -4,12 +4,14 @@
 // operations EXECUTE IMMEDIATE, COMMIT, ROLLBACK, SELECT ... INTO and a
 // dynamic cursor. Manual commit: statements stay pending until COMMIT or
 // ROLLBACK. One statement per text: a text with a second statement is refused.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/dialect.h"
+#include "runtime/file_lock.h"
 #include "runtime/value.h"
 
 namespace rt {
@@ -27,6 +29,10 @@ class Connection {
   virtual void select_into(Transaction& t, const std::string& sql, const std::vector<Value>& params,
                            std::vector<Value>& into) = 0;
   virtual std::unique_ptr<class Cursor> open_cursor(Transaction& t, const std::string& sql) = 0;
+  // A named lock held by this connection's session until released or the session
+  // ends (a killed process included); waits up to `wait` while another session holds it.
+  virtual LockResult acquire_run_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) = 0;
+  virtual void release_run_lock(Transaction& t, const std::string& name) = 0;
 };
 
 // A dynamic cursor; FETCH sets SQLCode of its transaction: 0 a row, 100 the end, -1 an error.
@@ -69,6 +75,11 @@ class Transaction {
   virtual void select_into(const std::string& sql, const std::vector<Value>& params, std::vector<Value>& into);
   // PREPARE and OPEN of a dynamic cursor; nullptr with SQLCode set when it does not open.
   virtual std::unique_ptr<Cursor> open_cursor(const std::string& sql);
+  // The backend's named lock; Failed with SQLCode -1 when not connected.
+  // Busy sets SQLCode -1 as well. Taking a name this session holds already
+  // nests: it is let go by as many releases.
+  virtual LockResult acquire_run_lock(const std::string& name, std::chrono::milliseconds wait);
+  virtual void release_run_lock(const std::string& name);
   // The dialect of the connected backend, or of DBMS when not connected.
   virtual const Dialect& dialect() const;
 

@@ -71,18 +71,19 @@ TEST_F(StoreListDetails, NullAndEmptyCodesAreOneRowAndTrailingBlanksDoNotSplitIt
         << t;
 }
 
-TEST_F(StoreListDetails, ReturnsKeepANullUnitPriceAndCollideOnTwoPrices) {
-  auto null_price = line(2, 2, 0, -50);
-  null_price.iTanka = std::nullopt;
-  fx::add(db, null_price);
-  auto o = make2();
-  ASSERT_EQ(run(*o, parm({1})), 0) << errmsg;
-  EXPECT_EQ(rows("SELECT iTanka, iKingaku FROM tl_hen"), std::vector<std::string>{"<null>|-50"});
-
+TEST_F(StoreListDetails, ReturnsAtTwoPricesInOneBandAreOneRowEachUnderBothDateBases) {
   fx::add(db, line(2, 2, 100, -100));
-  ASSERT_EQ(run(*o, parm({1})), -1);
-  EXPECT_TRUE(errmsg.starts_with("時間帯別返品集計データの作成(dTimeZoneHen)に失敗しました。SQL=[")) << errmsg;
-  EXPECT_EQ(db.count("tl_hen"), 0);
+  auto marked_down = line(2, 2, 80, -160);
+  marked_down.iSuryo = 2;
+  fx::add(db, marked_down);
+  fx::add(db, line(2, 2, 80, -80));
+  auto o = make2();
+  for (std::int16_t datekbn : {1, 2}) {
+    ASSERT_EQ(run(*o, parm({1}, datekbn)), 0) << errmsg;
+    EXPECT_EQ(rows("SELECT sTmDate, iTimeNo, iTanka, iSuryo, iKingaku FROM tl_hen ORDER BY iTanka"),
+              (std::vector<std::string>{"240301|1|80|3|-240", "240301|1|100|1|-100"}))
+        << datekbn;
+  }
 }
 
 TEST_F(StoreListDetails, DiscountsOfEverySubKindSummedOverUnitPrices) {
@@ -105,15 +106,27 @@ TEST_F(StoreListDetails, DiscountsOfEverySubKindSummedOverUnitPrices) {
             (std::vector<std::string>{"1|01|2|-30", "2|01|1|-5", "7||2|-5", "7|01|1|-1"}));
 }
 
-TEST_F(StoreListDetails, ADiscountWithoutCodeFailsTheStep) {
-  auto l = line(3, 1, 100, -10);
-  l.sCode = std::nullopt;
-  fx::add(db, l);
-  auto o = make2();
-  ASSERT_EQ(run(*o, parm({1})), -1);
-  EXPECT_TRUE(errmsg.starts_with("時間帯別値引集計データの作成(dTimeZoneNbk)に失敗しました。SQL=[")) << errmsg;
-  EXPECT_EQ(db.count("tl_nbk"), 0);
-  EXPECT_FALSE(db.table_exists("mTime_TESTPC"));
+TEST_F(StoreListDetails, ALineWithoutAKeyValueFailsItsStep) {
+  auto return_without_price = line(2, 2, 100, -10);
+  return_without_price.iTanka = std::nullopt;
+  auto discount_without_code = line(3, 1, 100, -10);
+  discount_without_code.sCode = std::nullopt;
+  struct Case {
+    fx::JournalLine line;
+    const char* text;
+    const char* table;
+  };
+  for (const Case& c : {Case{return_without_price, "時間帯別返品集計データの作成(dTimeZoneHen)に失敗しました。SQL=[", "tl_hen"},
+                        Case{discount_without_code, "時間帯別値引集計データの作成(dTimeZoneNbk)に失敗しました。SQL=[",
+                             "tl_nbk"}}) {
+    db.exec("DELETE FROM dRegUriage");
+    fx::add(db, c.line);
+    auto o = make2();
+    ASSERT_EQ(run(*o, parm({1})), -1) << c.table;
+    EXPECT_TRUE(errmsg.starts_with(c.text)) << errmsg;
+    EXPECT_EQ(db.count(c.table), 0);
+    EXPECT_FALSE(db.table_exists("mTime_TESTPC"));
+  }
 }
 
 }  // namespace

@@ -89,9 +89,9 @@ TEST(StoreListText, DetailsAndResultTables) {
   EXPECT_EQ(nbk.find("iTanka"), std::string::npos);
 
   const std::string hen = tb::stores_result_table_create(tsql, 2, "tl_hen");
-  expect_fragments(hen, {" CREATE TABLE dbo.tl_hen (", "iTanka int NULL", "sCode char(13) COLLATE Japanese_BIN NOT NULL",
+  expect_fragments(hen, {" CREATE TABLE dbo.tl_hen (", "iTanka int NOT NULL", "sCode char(13) COLLATE Japanese_BIN NOT NULL",
                          " , CONSTRAINT PK_tl_hen PRIMARY KEY  NONCLUSTERED (iTenpoCd, iRegNo, iTeiseiKbn, sTmDate, "
-                         "sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, iDataKbn2, iBumonCd, sCode))"});
+                         "sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, iDataKbn, iDataKbn2, iBumonCd, sCode, iTanka))"});
   expect_fragments(tb::stores_result_table_create(tsql, 1, "tl_uri"), {"iTanka int NOT NULL", "sCode, iTanka))"});
   EXPECT_EQ(tb::stores_result_table_create(tsql, 3, "tl_nbk").find("iTanka"), std::string::npos);
 }

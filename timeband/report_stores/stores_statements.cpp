@@ -145,9 +145,10 @@ std::string stores_result_table_create(const rt::Dialect& d, std::size_t which, 
   const std::string key(kDetailTableKey);
   switch (which) {
     case 0: return result_table_create(d, table, base_table_columns(true), std::string(kBaseTableKey));
-    // Sales keep the unit price in the key, returns may leave it NULL, discounts have none.
-    case 1: return result_table_create(d, table, detail_table_columns("NOT NULL"), key + ", iTanka");
-    case 2: return result_table_create(d, table, detail_table_columns("NULL"), key);
+    // Sales and returns are written one row per unit price, so the price is part
+    // of their key; discounts have none.
+    case 1:
+    case 2: return result_table_create(d, table, detail_table_columns("NOT NULL"), key + ", iTanka");
     default: return result_table_create(d, table, detail_table_columns(std::nullopt), key);
   }
 }
