@@ -71,9 +71,16 @@ TempDb::TempDb(Backend backend) : backend_(backend) {
   if (admin_->SQLCode != 0) throw std::runtime_error("cannot open " + path() + ": " + admin_->SQLErrText);
 }
 
+std::vector<std::pair<std::string, std::string>> TempDb::ini_keys() const {
+  if (backend_ == Backend::Sqlite) return {{"DBMS", "SQLite"}, {"DSN", ""}, {"Database", "test.db"}};
+  return {{"DBMS", "ODBC"}, {"DSN", odbc_dsn()}, {"Database", path()}};
+}
+
 std::string TempDb::ini_section() const {
-  if (backend_ == Backend::Sqlite) return "[database]\nDBMS=SQLite\nDatabase=test.db\n";
-  return "[database]\nDBMS=ODBC\nDSN=" + odbc_dsn() + "\nDatabase=" + path() + "\n";
+  std::string s = "[database]\n";
+  for (const auto& [key, value] : ini_keys())
+    if (!value.empty()) s += key + "=" + value + "\n";
+  return s;
 }
 
 void TempDb::connect(rt::Transaction& t) const {
@@ -319,6 +326,18 @@ void add(const TempDb& db, const JournalLine& l) { db.exec(insert_sql(l)); }
 void add(const TempDb& db, const GluLink& g) { db.exec(insert_sql(g)); }
 void add(const TempDb& db, const Store& s) { db.exec(insert_sql(s)); }
 void add(const TempDb& db, const Register& r) { db.exec(insert_sql(r)); }
+
+std::string backend_and_date_basis_name(const ::testing::TestParamInfo<std::tuple<Backend, std::int16_t>>& info) {
+  return to_string(std::get<0>(info.param)) + (std::get<1>(info.param) == 1 ? "_SalesDate" : "_SettlementDate");
+}
+
+void DbTest::use_backend(Backend backend) {
+  db.set_backend(backend);
+  for (const auto& [key, value] : db.ini_keys()) host.profile.SetProfileString(host.g_dbini, "database", key, value);
+  auto t = std::make_unique<FaultyTransaction>(faults, "sqlca");
+  db.connect(*t);
+  host.sqlca = std::move(t);
+}
 
 DbTest::DbTest(Backend backend) : db(backend), host(ui, rt::Profile(db.dir())) {
   db.create_source_tables();

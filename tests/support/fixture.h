@@ -44,6 +44,9 @@ enum class Backend { Sqlite, SqliteOdbc };
 std::string to_string(Backend b);
 // Both, for parametrized tests.
 inline constexpr Backend kBackends[] = {Backend::Sqlite, Backend::SqliteOdbc};
+inline Backend other(Backend b) { return b == Backend::Sqlite ? Backend::SqliteOdbc : Backend::Sqlite; }
+// Test name of a (backend, date basis 1 or 2) parameter.
+std::string backend_and_date_basis_name(const ::testing::TestParamInfo<std::tuple<Backend, std::int16_t>>& info);
 
 // The name of an ODBC data source of SQLite's driver that loads the dialect's
 // SQL functions. It is registered once per process in a temporary
@@ -60,7 +63,10 @@ class TempDb {
  public:
   explicit TempDb(Backend backend = Backend::Sqlite);
   Backend backend() const { return backend_; }
-  // The [database] section of an INI file that connects to it through the backend.
+  void set_backend(Backend b) { backend_ = b; }
+  // The [database] keys of an INI file that connect to it through the backend
+  // (an empty value: the key is not used), and the section they make.
+  std::vector<std::pair<std::string, std::string>> ini_keys() const;
   std::string ini_section() const;
   const std::filesystem::path& dir() const { return dir_.path(); }
   std::string path() const { return (dir_.path() / "test.db").string(); }
@@ -171,6 +177,9 @@ class DbTest : public ::testing::Test {
  protected:
   explicit DbTest(Backend backend = Backend::Sqlite);
   rt::Transaction& sqlca() { return *host.sqlca; }
+  // Connects sqlca anew through `backend`, and points the INI's [database] at it
+  // for the connections a run opens itself.
+  void use_backend(Backend backend);
   FaultyTransaction& faulty_sqlca() { return static_cast<FaultyTransaction&>(*host.sqlca); }
 
   TempDb db;
