@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include <odbcinst.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -42,13 +43,16 @@ std::string to_string(Backend b) { return b == Backend::Sqlite ? "Sqlite" : "Sql
 const std::filesystem::path& odbc_ini_dir() {
   static const TempDir dir;
   static const bool written = [] {
-    dir.write("odbcinst.ini", "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n\n[FreeTDS]\nDriver=" FREETDS_ODBC_DRIVER "\n");
+    dir.write("odbcinst.ini", "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\nDontDLClose=1\n\n[FreeTDS]\nDriver=" FREETDS_ODBC_DRIVER "\nDontDLClose=1\n");
     // WAL and a busy timeout as the embedded backend has them; LoadExt brings yymmdd_add and sjis_len.
     dir.write("odbc.ini", "[" + std::string("tembrix_sqlite") +
                               "]\nDriver=SQLite3\nTimeout=10000\nJournalMode=WAL\nNoCreat=1\nLoadExt=" SQL_FUNCTIONS_MODULE
                               "\n");
     setenv("ODBCSYSINI", dir.path().c_str(), 1);
     setenv("ODBCINI", (dir.path() / "odbc.ini").c_str(), 1);
+    char driver[64] = "";
+    SQLGetPrivateProfileString("tembrix_sqlite", "Driver", "", driver, sizeof driver, "odbc.ini");
+    if (std::string(driver) != "SQLite3") throw std::runtime_error("the test data source is not seen by ODBC");
     return true;
   }();
   (void)written;
