@@ -44,5 +44,3 @@ void BM_WholeRun(benchmark::State& state) {
 BENCHMARK(BM_WholeRun)->ArgName("datekbn")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,12 +1,26 @@
 #include "frontend/look.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QRect>
 #include <QStringList>
+#include <QTranslator>
 #include <QVariant>
 #include <cmath>
 
 namespace fe {
+
+void use_japanese(QCoreApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  if (app.property("fe_japanese").toBool()) return;
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app.installTranslator(translator);
+    app.setProperty("fe_japanese", true);
+  }
+}
 
 QFont gothic_font(int points) {
   QFont f;

@@ -1,5 +1,6 @@
 #pragma once
 // Fonts, layout units and colours shared by the windows of the program.
+#include <QCoreApplication>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace fe {
+
+// Japanese whatever the machine's locale: the Japanese locale for the widgets
+// created afterwards (calendar names) and Qt's own texts (dialog buttons).
+void use_japanese(QCoreApplication& app);
 
 // The gothic face of the Japanese texts, in points.
 QFont gothic_font(int points);

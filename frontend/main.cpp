@@ -1,7 +1,5 @@
 // selvarn: summary print by department group.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <string>
 
 #include "frontend/look.h"
@@ -11,9 +9,7 @@
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   qt.setFont(fe::gothic_font(11));
-  // Button texts of the message boxes in Japanese.
-  QTranslator translator;
-  if (translator.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) qt.installTranslator(&translator);
+  fe::use_japanese(qt);
 
   std::string commandline;
   for (int i = 1; i < argc; ++i) commandline += (i > 1 ? " " : "") + std::string(argv[i]);

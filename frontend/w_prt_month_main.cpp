@@ -57,7 +57,7 @@ w_prt_month_main::w_prt_month_main(rt::Host& host, win32api_factory new_win32api
   st_uri->setIndent(pbu(12));
   place(st_uri, 132, 313, 428, 71);
 
-  dw_syoribiinp = new u_syoribiinp3(this);
+  dw_syoribiinp = new u_syoribiinp3(host.ui, this);
   dw_syoribiinp->setObjectName("dw_syoribiinp");
   place(dw_syoribiinp, 620, 320, 1520, 110);
 

@@ -54,6 +54,41 @@ bool odbc_connection_string(Host& host, const std::string& ini, const std::strin
   return true;
 }
 
+// The data source or server (and database) an ODBC section names, for the failure box.
+std::string odbc_target(const Host& host, const std::string& ini, const std::string& section) {
+  auto key = [&](const char* name) { return host.profile.ProfileString(ini, section, name, ""); };
+  const std::string dsn = key("DSN");
+  std::string target = dsn.empty() ? "Server=" + key("Server") : "DSN=" + dsn;
+  if (dsn.empty() && !key("Port").empty()) target += " Port=" + key("Port");
+  if (!key("Database").empty()) target += " Database=" + key("Database");
+  return target;
+}
+
+// A path as the user can find it, whatever the current directory.
+std::string full_path(const std::filesystem::path& p) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(p, ec);
+  return (ec ? p : full).string();
+}
+
+// What the failed-connection box says: in Japanese what failed and where, then
+// the database engine's own message.
+std::string connection_failure_text(const Host& host, const Transaction& trans, const std::string& ini,
+                                    const std::string& section) {
+  const std::string setting = "(" + full_path(host.profile.resolve(ini)) + " の [" + section + "])";
+  std::string what;
+  if (iequal(trim(trans.DBMS), "ODBC")) {
+    what = "データベースに接続できませんでした。\n接続先: " + odbc_target(host, ini, section) + "\n" + setting;
+  } else if (!iequal(trim(trans.DBMS), "SQLite")) {
+    what = "データベースの種類 DBMS=" + trans.DBMS + " には接続できません。\n" + setting;
+  } else if (trans.Database.empty()) {
+    what = "データベースファイルが指定されていません。\n" + setting + " の Database にファイルを指定してください。";
+  } else {
+    what = "データベースファイルに接続できませんでした。\nファイル: " + full_path(trans.Database);
+  }
+  return what + "\n\n" + trans.SQLErrText;
+}
+
 }  // namespace
 
 int f_openconndb(Host& host, Transaction& trans, const std::string& ini, const std::string& section,
@@ -63,7 +98,7 @@ int f_openconndb(Host& host, Transaction& trans, const std::string& ini, const s
     std::string error;
     if (!odbc_connection_string(host, ini, section, trans.DBParm, error)) {
       trans.set_error(-1, error);
-      host.ui.MessageBox(text, trans.SQLErrText);
+      host.ui.MessageBox(text, connection_failure_text(host, trans, ini, section));
       return -1;
     }
     trans.LoginTimeout = host.profile.ProfileInt(ini, section, "LoginTimeout", trans.LoginTimeout);
@@ -79,7 +114,7 @@ int f_openconndb(Host& host, Transaction& trans, const std::string& ini, const s
   }
   trans.connect();
   if (trans.SQLCode != 0) {
-    host.ui.MessageBox(text, trans.SQLErrText);
+    host.ui.MessageBox(text, connection_failure_text(host, trans, ini, section));
     return -1;
   }
   return 0;

@@ -61,18 +61,13 @@ class Dialect {
   // "" / ",". Transact-SQL takes the constraint without a comma; SQLite needs one.
   std::string constraint_separator() const { return is_transact_sql() ? "" : ","; }
 
-  // A column in a text comparison: expr / "+" + expr. SQLite's automatic indexes
-  // compare without the column's collation, so a char value that differs only in
-  // trailing blanks would be missed; "+" keeps the comparison out of any index
-  // while the column's collation still applies.
-  std::string unindexed(std::string_view expr) const;
   // a equal to b, NULL equal to NULL, texts compared by their columns' collation:
-  // "(a = b OR (a IS NULL AND b IS NULL))" / "+a IS +b".
-  std::string equal_or_both_null(std::string_view a, std::string_view b) const;
+  // Statements that set a new session up the way the statement texts rely on,
+  // run by every backend right after it connects.
+  const std::vector<std::string>& session_setup() const;
 
-  // Prefix of a column operand that keeps a comparison out of SQLite's automatic
-  // indexes, which ignore the column's collation: "" / "+".
-  std::string unindexed() const { return is_transact_sql() ? "" : "+"; }
+  // "(a = b OR (a IS NULL AND b IS NULL))" / "a IS b".
+  std::string equal_or_both_null(std::string_view a, std::string_view b) const;
 
   // UPDATE of `target` with values read from `target` joined with more tables:
   // "UPDATE t \nSET c1\t= e1, \n...cn\t= en \nFROM t" + joins + " WHERE " + where.

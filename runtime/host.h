@@ -2,6 +2,7 @@
 // What the objects of the library reach of their host application: its
 // globals and the platform's services. The application owns one; each report
 // object gets a reference. No mutable global state: tests make as many as they like.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ class Host {
   Profile profile;
   std::function<std::string()> computer_name;                  // the machine's name
   std::function<std::unique_ptr<Transaction>()> new_transaction;  // CREATE transaction
+  // How long a run waits for another run that builds the same per-computer tables.
+  std::chrono::milliseconds run_lock_wait{std::chrono::seconds(60)};
 };
 
 // Connects `trans` from section `section` of profile file `ini` (keys DBMS and

@@ -443,14 +443,6 @@ class OdbcConnection : public Connection {
   RunLocks locks_;        // let go with the connection, after the session has ended
 };
 
-// Session settings the statement texts rely on on SQL Server: "" is a string,
-// DATEADD reads yyyy-mm-dd, NULL never equals anything, an overflow fails the
-// statement, and text + NULL is NULL (as on SQLite).
-constexpr const char* kTransactSqlSession[] = {
-    "SET QUOTED_IDENTIFIER OFF", "SET DATEFORMAT ymd",          "SET ANSI_NULLS ON",
-    "SET ANSI_WARNINGS ON",      "SET CONCAT_NULL_YIELDS_NULL ON",
-};
-
 std::string dbms_name(SQLHDBC dbc) {
   SQLCHAR name[256] = {};
   SQLSMALLINT len = 0;
@@ -524,16 +516,13 @@ std::unique_ptr<Connection> connect_odbc(Transaction& t, const std::string& conn
       const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
       conn->lock_files_beside(ec ? file : canonical);
     }
-    conn->commit(t);
-    if (t.SQLCode != 0) return nullptr;
-  } else {
-    for (const char* sql : kTransactSqlSession) {
-      conn->execute_immediate(t, sql);
-      if (t.SQLCode != 0) return nullptr;
-    }
-    conn->commit(t);
+  }
+  for (const std::string& sql : dialect->session_setup()) {
+    conn->execute_immediate(t, sql);
     if (t.SQLCode != 0) return nullptr;
   }
+  conn->commit(t);
+  if (t.SQLCode != 0) return nullptr;
   t.set_ok();
   return conn;
 }

@@ -286,6 +286,12 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
     set_db_error(t, h);
     return nullptr;
   }
+  for (const std::string& sql : Dialect::sqlite().session_setup()) {
+    if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      set_db_error(t, h);
+      return nullptr;
+    }
+  }
   if (!is_memory(path)) {
     // WAL lets the second connection write while the first reads through a cursor.
     sqlite3_stmt* st = nullptr;

@@ -87,16 +87,21 @@ std::unique_ptr<Cursor> Transaction::open_cursor(const std::string& sql) {
 }
 
 LockResult Transaction::acquire_run_lock(const std::string& name, std::chrono::milliseconds wait) {
-  if (!conn_) {
+  if (conn_) return conn_->acquire_run_lock(*this, name, wait);
+  if (!connected()) {
     set_error(-1, kNotConnected);
     return LockResult::Failed;
   }
-  return conn_->acquire_run_lock(*this, name, wait);
+  // A transaction that serves its operations itself shares no backend with
+  // another session: there is nothing to wait for.
+  set_ok();
+  return LockResult::Acquired;
 }
 
 void Transaction::release_run_lock(const std::string& name) {
-  if (!conn_) return set_error(-1, kNotConnected);
-  conn_->release_run_lock(*this, name);
+  if (conn_) return conn_->release_run_lock(*this, name);
+  if (!connected()) return set_error(-1, kNotConnected);
+  set_ok();
 }
 
 const Dialect& Transaction::dialect() const {

@@ -76,6 +76,7 @@ class Transaction {
   // PREPARE and OPEN of a dynamic cursor; nullptr with SQLCode set when it does not open.
   virtual std::unique_ptr<Cursor> open_cursor(const std::string& sql);
   // The backend's named lock; Failed with SQLCode -1 when not connected.
+  // A subclass that says it is connected without a backend takes it at once.
   // Busy sets SQLCode -1 as well. Taking a name this session holds already
   // nests: it is let go by as many releases.
   virtual LockResult acquire_run_lock(const std::string& name, std::chrono::milliseconds wait);

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the desktop program and starts it in its start-up folder: the folder
-# given as the first argument, or run/ in the repository. A folder without
-# tolvin.ini first gets one for the embedded SQLite database and a small
-# sample database beside it.
+# given as the first argument, or run/ in the repository. A folder whose
+# tolvin.ini names no database first gets the small sample database (startdir.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 startdir=${1:-$root/run}
@@ -17,13 +16,13 @@ bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$(nproc)" --target selvarn
 
-mkdir -p "$startdir"
-if [ ! -f "$startdir/tolvin.ini" ]; then
-  rm -f "$startdir/sample.db" "$startdir/sample.db-wal" "$startdir/sample.db-shm"
-  sqlite3 "$startdir/sample.db" < "$root/scripts/sample.sql"
-  printf '[database]\nDBMS=SQLite\nDatabase=sample.db\n' > "$startdir/tolvin.ini"
-  echo "Created $startdir/tolvin.ini and the sample database $startdir/sample.db"
-fi
+bash "$root/scripts/startdir.sh" "$startdir"
 
+# Qt wants a private runtime folder; sessions without one get a fresh one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 cd "$startdir"
-exec "$root/build/frontend/selvarn"
+"$root/build/frontend/selvarn"

@@ -2,7 +2,8 @@
 #include <sqlite3.h>
 
 #include <QDate>
-#include <sstream>
+#include <QDialog>
+#include <QLabel>
 
 #include "frontend/selvarn.h"
 #include "frontend/w_prt_month_main.h"
@@ -124,23 +125,45 @@ TEST(StartUp, SampleDatabaseServesTheProgram) {
   s.folder.write("tolvin.ini", "[database]\nDBMS=SQLite\nDatabase=sample.db\n");
 
   std::vector<int> offered;
-  std::ostringstream printed;
+  std::string module_title, module_text;
   fe_test::ModalWatcher watcher([&](QWidget* w) {
+    if (w->objectName() == "uo_uriage_prt") {
+      // The print module's own window, over the main window.
+      module_title = w->windowTitle().toStdString();
+      module_text = w->findChild<QLabel*>("request")->text().toStdString();
+      qobject_cast<QDialog*>(w)->accept();
+      return;
+    }
     auto* main = qobject_cast<fe::w_prt_month_main*>(w);
     ASSERT_NE(main, nullptr);
     for (int i = 0; i < main->dw_tenpo->tenpo->count(); ++i) offered.push_back(main->dw_tenpo->tenpo->itemData(i).toInt());
-    main->luo_uriage_prt = std::make_unique<fe::uo_uriage_prt>(s.app.host, printed);
     main->dw_syoribiinp->set_period(QDate::currentDate(), QDate::currentDate());
     main->dw_tenpo->select_store(1);
-    main->cb_5->click();
-    main->Close();
+    s.ui.answers = {1};
+    // Later, so that the watcher is free to meet the print module's window.
+    QTimer::singleShot(0, main, [main] {
+      main->pb_ok->click();
+      main->Close();
+    });
   });
   s.app.open("");
-  EXPECT_TRUE(s.ui.boxes.empty());
   EXPECT_EQ(offered, (std::vector<int>{0, 1, 2}));
   const std::string today = QDate::currentDate().toString("yyyyMMdd").toStdString();
-  EXPECT_EQ(printed.str(), "uf_prt_main prttype=3 datekbn=1 start_date=" + today + " end_date=" + today +
-                               " tenpocd=1 tenponm=本店 中央通り prtkomoku=1,0,0\n");
+  EXPECT_EQ(watcher.opened, (std::vector<std::string>{"w_prt_month_main", "uo_uriage_prt"}));
+  EXPECT_EQ(module_title, "印刷モジュール uo_uriage_prt");
+  EXPECT_EQ(module_text,
+            "印刷モジュール uo_uriage_prt が次の依頼を受け取りました。\n\n"
+            "出力: 印刷 (prttype 1)\n"
+            "日付区分: 売上日指定 (datekbn 1)\n"
+            "集計期間: " + today + " ～ " + today + "\n"
+            "店舗: 1 本店 中央通り\n"
+            "出力帳票: 部門別=1 PLU/JAN別=0 時間帯別=0\n\n"
+            "帳票の印刷・プレビュー・CSV出力はこのシステムの外にある印刷モジュールが行います。\n"
+            "ここにある印刷モジュールは、受け取った依頼をこの画面に表示するだけです。");
+  // The notices are the program's own, after the module's window.
+  ASSERT_EQ(s.ui.boxes.size(), 2u);
+  EXPECT_EQ(s.ui.boxes[0].text, "印刷処理を実行します。\nよろしいですか？");
+  EXPECT_EQ(s.ui.boxes[1].text, "印刷処理が正常に終了しました。");
 }
 
 }  // namespace

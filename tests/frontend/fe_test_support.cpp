@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include "frontend/look.h"
+
 namespace fe_test {
 
 namespace {
@@ -14,6 +16,7 @@ class QtEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    fe::use_japanese(*app_);
   }
   void TearDown() override { app_.reset(); }
 

@@ -2,9 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "frontend/qt_ui.h"
 #include "frontend/w_csv_path.h"
 #include "frontend/w_kvt_syukei_set.h"
 #include "frontend/w_prt_month_main.h"
@@ -62,6 +66,42 @@ TEST_F(Screenshots, EveryWindow) {
     fe::w_kvt_syukei_time_set w;
     shot(w, "w_kvt_syukei_time_set");
   }
+}
+
+// The windows that open over the main window: the calendar of the period, the
+// print module's window and the failed-connection box.
+TEST_F(Screenshots, WindowsOverTheMainWindow) {
+  {
+    fe::w_prt_month_main w(host);
+    w.open_event();
+    w.show();
+    w.dw_syoribiinp->set_period(QDate(2024, 2, 1), QDate(2024, 2, 29));
+    fe::date_edit* f = w.dw_syoribiinp->fdate;
+    QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() - 5, f->height() / 2));
+    QWidget* popup = w.dw_syoribiinp->fdate->calendarWidget()->window();
+    ASSERT_TRUE(popup->isVisible());
+    shot(*popup, "calendar_popup");
+    popup->close();
+  }
+  fe::str_prt_parm request;
+  request.prttype = 1;
+  request.datekbn = 1;
+  request.start_date = "20240201";
+  request.end_date = "20240229";
+  request.tenpocd = 1;
+  request.tenponm = "本店 中央通り";
+  request.prtkomoku = {1, 0, 0};
+  fe_test::ModalWatcher watcher([](QWidget* w) {
+    shot(*w, w->objectName() == "uo_uriage_prt" ? "uo_uriage_prt" : "connection_error");
+    qobject_cast<QDialog*>(w)->done(0);
+  });
+  fe::uo_uriage_prt::show_window(request);
+  fe::QtUi ui;
+  rt::Host h(ui, rt::Profile(db.dir()));
+  db.folder().write("missing.ini", "[database]\nDatabase=pos/missing.db\n");
+  rt::Transaction t;
+  rt::f_openconndb(h, t, "missing.ini", "database", "DBｺﾈｸﾄｴﾗｰ");
+  EXPECT_EQ(watcher.opened, (std::vector<std::string>{"uo_uriage_prt", ""}));
 }
 
 }  // namespace

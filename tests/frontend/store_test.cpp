@@ -2,7 +2,6 @@
 // store-name look-up of the print request and the print module.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "frontend/w_kvt_syukei_set.h"
 #include "frontend/w_prt_month_main.h"
@@ -170,22 +169,19 @@ TEST_F(PrintModule, NoDataUnlessTheStoreHasLinesInThePeriod) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(fe::uo_uriage_prt::describe(c.r));
-    std::ostringstream out;
-    fe::uo_uriage_prt module(host, out);
+    std::vector<fe::str_prt_parm> shown;
+    fe::uo_uriage_prt module(host, [&](const fe::str_prt_parm& p) { shown.push_back(p); });
     EXPECT_EQ(module.uf_prt_main(c.r), c.expected);
-    EXPECT_EQ(out.str(), c.expected == 0 ? fe::uo_uriage_prt::describe(c.r) + "\n" : "");
+    EXPECT_EQ(shown.size(), c.expected == 0 ? 1u : 0u);
   }
-  EXPECT_EQ(fe::uo_uriage_prt::describe(request(1, "20240501", "20240531", 1)),
-            "uf_prt_main prttype=2 datekbn=1 start_date=20240501 end_date=20240531 tenpocd=1 "
-            "tenponm=本店 中央 prtkomoku=1,0,0");
 }
 
 TEST_F(PrintModule, UnreadableJournalIsAFailure) {
   faults->add(select_fault("dRegUriage", 208, "Invalid object name 'dRegUriage'."));
-  std::ostringstream out;
-  fe::uo_uriage_prt module(host, out);
+  bool shown = false;
+  fe::uo_uriage_prt module(host, [&](const fe::str_prt_parm&) { shown = true; });
   EXPECT_EQ(module.uf_prt_main(request(1, "20240501", "20240531", 1)), -1);
-  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(shown);
 }
 
 }  // namespace

@@ -40,24 +40,39 @@ TEST_F(OpenConnDb, ConnectsTheFileNamedRelativeToTheIniFile) {
   EXPECT_TRUE(u.connected());
 }
 
-TEST_F(OpenConnDb, FailedConnectionShowsTheTextAsTitleAndTheDatabaseMessage) {
-  db.folder().write("tolvin.ini", "[database]\nDatabase=missing.db\n");
-  rt::Transaction t;
-  EXPECT_EQ(rt::f_openconndb(host, t, "tolvin.ini", "database", "DBｺﾈｸﾄｴﾗｰ"), -1);
-  EXPECT_FALSE(t.connected());
-  EXPECT_EQ(t.SQLCode, -1);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0], (rt::MessageBoxCall{"DBｺﾈｸﾄｴﾗｰ", t.SQLErrText, std::nullopt, std::nullopt}));
-  EXPECT_FALSE(t.SQLErrText.empty());
-
-  // No INI file at all, and a DBMS this build does not have: each one box.
-  rt::Transaction u;
-  EXPECT_EQ(rt::f_openconndb(host, u, "absent.ini", "database", ""), -1);
-  db.folder().write("odbc.ini", "[database]\nDBMS=Informix\nDatabase=test.db\n");
-  EXPECT_EQ(rt::f_openconndb(host, u, "odbc.ini", "database", ""), -1);
-  ASSERT_EQ(ui.boxes.size(), 3u);
-  EXPECT_EQ(ui.boxes[1].title, "");
-  EXPECT_EQ(ui.boxes[2].text, u.SQLErrText);
+TEST_F(OpenConnDb, FailedConnectionSaysInJapaneseWhatAndWhereThenTheEngineMessage) {
+  const std::string ini = (db.dir() / "tolvin.ini").string();
+  db.folder().write("junk.db", std::string(4096, 'x'));
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string what;  // the box's text up to the engine's message
+  };
+  const std::vector<Case> cases = {
+      {"missing file", "[database]\nDatabase=missing.db\n",
+       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "missing.db").string()},
+      {"file that is no database", "[database]\nDatabase=junk.db\n",
+       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "junk.db").string()},
+      {"no file named", "[database]\nDBMS=SQLite\n",
+       "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。"},
+      {"no INI file", "", "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。"},
+      {"unknown DBMS", "[database]\nDBMS=MSS\nDatabase=test.db\n",
+       "データベースの種類 DBMS=MSS には接続できません。\n(" + ini + " の [database])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(ini);
+    if (!c.content.empty()) db.folder().write("tolvin.ini", c.content);
+    rt::RecordingUi boxes;
+    rt::Host h{boxes, rt::Profile(db.dir())};
+    rt::Transaction t;
+    EXPECT_EQ(rt::f_openconndb(h, t, "tolvin.ini", "database", "DBｺﾈｸﾄｴﾗｰ"), -1);
+    EXPECT_FALSE(t.connected());
+    EXPECT_EQ(t.SQLCode, -1);
+    EXPECT_FALSE(t.SQLErrText.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0], (rt::MessageBoxCall{"DBｺﾈｸﾄｴﾗｰ", c.what + "\n\n" + t.SQLErrText, std::nullopt, std::nullopt}));
+  }
 }
 
 TEST_F(OpenConnDb, OdbcSectionConnectsWithThePasswordFromTheEnvironment) {
@@ -85,6 +100,8 @@ TEST_F(OpenConnDb, OdbcFailuresShowOneBoxWithTheReason) {
   };
   const Case cases[] = {
       {"DSN=no_such_source\n", "Data source name not found"},
+      {"DSN=no_such_source\n", "接続先: DSN=no_such_source\n"},
+      {"Driver=NoSuchDriver\nServer=localhost\nPort=1433\nDatabase=store\n", "接続先: Server=localhost Port=1433 Database=store\n"},
       {"Driver=NoSuchDriver\nServer=localhost\n", "NoSuchDriver"},
       {"Database=" + db.path() + "\n", "neither DSN nor Driver"},
       {dsn + "Database=" + (db.dir() / "absent.db").string() + "\n", ""},
@@ -100,6 +117,7 @@ TEST_F(OpenConnDb, OdbcFailuresShowOneBoxWithTheReason) {
     ASSERT_EQ(ui.boxes.size(), 1u) << c.section;
     EXPECT_EQ(ui.boxes[0].title, "DBｺﾈｸﾄｴﾗｰ");
     EXPECT_NE(ui.boxes[0].text.find(c.in_message), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[0].text.rfind("データベースに接続できませんでした。\n接続先: ", 0), 0u) << ui.boxes[0].text;
     EXPECT_FALSE(ui.boxes[0].text.empty()) << c.section;
   }
 }

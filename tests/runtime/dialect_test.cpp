@@ -155,20 +155,23 @@ TEST(DateArithmetic, BusinessDateOfTheTwoPieces) {
             1);
 }
 
-// Texts that differ only in trailing blanks are equal, also where SQLite would
-// look them up through an automatic index, which ignores the collation.
+// Texts that differ only in trailing blanks are equal on a connection of the
+// backend, also in joins without an index, where SQLite would otherwise probe an
+// automatic index through a filter that ignores the collation.
 TEST(SqliteDialect, TextComparisonsKeepTheColumnsCollation) {
-  EXPECT_EQ(tsql.unindexed("a.x"), "a.x");
   EXPECT_EQ(tsql.equal_or_both_null("a.x", "b.y"), "(a.x = b.y OR (a.x IS NULL AND b.y IS NULL))");
 
   fx::TempDb db;
   db.exec("CREATE TABLE a (x char(4) COLLATE RTRIM NULL)");
   db.exec("CREATE TABLE b (y char(4) COLLATE RTRIM NULL)");
+  db.exec("CREATE TABLE c (z char(4) NULL)");
   db.exec("INSERT INTO a VALUES ('15  '), (NULL)");
   db.exec("INSERT INTO b VALUES ('15'), (NULL), ('16')");
-  EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + lite.unindexed("a.x") + " = " +
-                                 lite.unindexed("b.y"))),
-            1);
+  db.exec("INSERT INTO c VALUES ('15'), (NULL), ('16')");
+  for (const char* join : {"a.x = b.y", "b.y = a.x", "a.x = c.z"})
+    EXPECT_EQ(rt::as_int(db.scalar(std::string("SELECT COUNT(*) FROM a, b, c WHERE b.y = c.z AND ") + join)), 1)
+        << join;
+  EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a WHERE a.x IN (SELECT y FROM b)")), 1);
   EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + lite.equal_or_both_null("a.x", "b.y"))), 2);
   EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM a, b WHERE " + tsql.equal_or_both_null("a.x", "b.y"))), 2);
 }

@@ -68,8 +68,9 @@ const std::vector<Line> kJournal = {
     // Band 3: before midnight, and after it on the next day.
     {"240301", "2330", 1, 7, 1, 1, 1, 1, 100, "240301", "2359"},
     {"240302", "0130", 1, 8, 1, 1, 1, 1, 90, "240302", "0140"},
-    // In no band, outside the period, another store: no row.
+    // In no band (band 2's end time belongs to it no more), outside the period, another store: no row.
     {"240301", "0500", 1, 9, 1, 1, 1, 1, 999, "240301", "1500"},
+    {"240301", "1400", 1, 12, 1, 1, 1, 1, 999, "240301", "1500"},
     {"240303", "1000", 1, 10, 1, 1, 1, 1, 999, "240303", "1500"},
     {"240301", "1000", 1, 11, 1, 1, 1, 1, 999, "240301", "1500", 2},
     // Register 2: a key with payment lines only (band 2), one with correction lines only (band 1).

@@ -1,5 +1,6 @@
 // The computer-name part of the work-table names and the checks of what callers hand in.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <string>
@@ -47,17 +48,45 @@ TEST(ResultTableNames, PlainDistinctAndNotTheSystemsOwn) {
       {{"tb_base", "mTimeSeisanSeisan_POS_1_12", "tb_hen", "tb_nbk"}, "mTimeSeisanSeisan_POS_1_12"},
       {{"tb_base", "tb_uri", "tb_hen", "wk_nebiki_3"}, "wk_nebiki_3"},
       {{"mPrtBumonM", "tb_uri", "tb_hen", "tb_nbk"}, "mPrtBumonM"},
+      // Stored totals, the engines' own tables and reserved words.
+      {{"dTimeZoneBase", "tb_uri", "tb_hen", "tb_nbk"}, "dTimeZoneBase"},
+      {{"tb_base", "DTIMEZONEURI", "tb_hen", "tb_nbk"}, "DTIMEZONEURI"},
+      {{"tb_base", "tb_uri", "dTimeZoneHen", "tb_nbk"}, "dTimeZoneHen"},
+      {{"tb_base", "tb_uri", "tb_hen", "dtimezonenbk"}, "dtimezonenbk"},
+      {{"sqlite_stat1", "tb_uri", "tb_hen", "tb_nbk"}, "sqlite_stat1"},
+      {{"tb_base", "SQLITE_master", "tb_hen", "tb_nbk"}, "SQLITE_master"},
+      {{"tb_base", "tb_uri", "sysobjects", "tb_nbk"}, "sysobjects"},
+      {{"tb_base", "tb_uri", "tb_hen", "Key"}, "Key"},
+      {{"User", "tb_uri", "tb_hen", "tb_nbk"}, "User"},
+      {{"tb_base", "order", "tb_hen", "tb_nbk"}, "order"},
+      {{"tb_base", "tb_uri", "INDEX", "tb_nbk"}, "INDEX"},
+      {{"tb_base", "tb_uri", "tb_hen", "Pragma"}, "Pragma"},
   };
   for (const auto& r : refused)
     EXPECT_EQ(check(r.names), "テーブル名が不正です(" + r.bad + ")。") << r.bad;
 }
 
-TEST(StoreCode, SixteenBitRangeOnly) {
-  EXPECT_EQ(tb::store_code_error(12), std::nullopt);
-  EXPECT_EQ(tb::store_code_error(-32768), std::nullopt);
-  EXPECT_EQ(tb::store_code_error(32767), std::nullopt);
-  EXPECT_EQ(tb::store_code_error(65548), "店舗コードが不正です(65548)。");
-  EXPECT_EQ(tb::store_code_error(-32769), "店舗コードが不正です(-32769)。");
+TEST(ResultTableNames, EveryKeywordOfTheLinkedSqliteIsRefused) {
+  for (int i = 0; i < sqlite3_keyword_count(); ++i) {
+    const char* word = nullptr;
+    int size = 0;
+    ASSERT_EQ(sqlite3_keyword_name(i, &word, &size), SQLITE_OK);
+    const std::string name(word, static_cast<std::size_t>(size));
+    EXPECT_NE(tb::result_table_name_error(std::array<std::string, 4>{name, "tb_uri", "tb_hen", "tb_nbk"}),
+              std::nullopt)
+        << name;
+  }
+}
+
+TEST(StoreAndRegisterCodes, ZeroToTheSixteenBitMaximumOnly) {
+  for (std::int64_t ok : {0, 12, 32767}) {
+    EXPECT_EQ(tb::store_code_error(ok), std::nullopt) << ok;
+    EXPECT_EQ(tb::register_code_error(ok), std::nullopt) << ok;
+  }
+  for (std::int64_t bad : {-1, -32768, -32769, 32768, 65548}) {
+    EXPECT_EQ(tb::store_code_error(bad), "店舗コードが不正です(" + std::to_string(bad) + ")。");
+    EXPECT_EQ(tb::register_code_error(bad), "レジ番号が不正です(" + std::to_string(bad) + ")。");
+  }
 }
 
 }  // namespace

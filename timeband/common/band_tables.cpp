@@ -69,6 +69,11 @@ std::string time_band_table_create(const rt::Dialect& d, const std::string& tabl
 }
 
 std::string time_band_index_create(const rt::Dialect& d, const std::string& table) {
+  // SQLite reads the journal first and looks each line's bands up by register,
+  // piece and start time; the columns of the key make it unique all the same.
+  if (!d.is_transact_sql())
+    return " CREATE UNIQUE INDEX IDX_" + table + " ON " + table +
+           " (iTenpoCd, iRegNo, iSeqNo, sStartTime, sEndTime, iTimeNo)";
   return " CREATE UNIQUE INDEX IDX_" + table + " ON " + d.owner() + table +
          " (iTenpoCd , iRegNo, iTimeNo , iSeqNo , sStartTime , sEndTime )";
 }

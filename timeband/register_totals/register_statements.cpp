@@ -25,21 +25,30 @@ std::string and_join(const std::vector<std::string>& conditions) {
   return s;
 }
 
-// Text columns are compared by their collation, never through an index that ignores it.
-std::string text_op(const rt::Dialect& d, std::string_view a, std::string_view op, std::string_view b) {
-  return d.unindexed(a) + " " + std::string(op) + " " + d.unindexed(b);
+std::string text_op(std::string_view a, std::string_view op, std::string_view b) {
+  return std::string(a) + " " + std::string(op) + " " + std::string(b);
 }
 
-std::vector<std::string> batch_filter(const rt::Dialect& d, const Batch& b) {
-  return {"dRegUriage.iTenpoCd = " + std::to_string(b.store), "dRegUriage.iRegNo = " + std::to_string(b.reg),
-          text_op(d, "dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
-          "dRegUriage.iToshiNo = " + std::to_string(b.toshino)};
+// "(d1, d2, ...)" of the batch's sales dates.
+std::string date_list(const std::vector<std::string>& dates) {
+  std::string s = "(";
+  for (const std::string& date : dates) s += (s.size() > 1 ? ", " : "") + sql_literal(date);
+  return s + ")";
+}
+
+std::vector<std::string> batch_filter(const Batch& b) {
+  std::vector<std::string> f = {"dRegUriage.iTenpoCd = " + std::to_string(b.store),
+                                "dRegUriage.iRegNo = " + std::to_string(b.reg),
+                                text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
+                                "dRegUriage.iToshiNo = " + std::to_string(b.toshino)};
+  if (b.sales_dates) f.push_back("dRegUriage.sUriageDate IN " + date_list(*b.sales_dates));
+  return f;
 }
 
 // start <= sales time < end, same store and register, of band table occurrence `band`.
-std::vector<std::string> band_match(const rt::Dialect& d, const std::string& band) {
-  return {text_op(d, "dRegUriage.sUriageTime", ">=", band + ".sStartTime"),
-          text_op(d, "dRegUriage.sUriageTime", "<", band + ".sEndTime"),
+std::vector<std::string> band_match(const std::string& band) {
+  return {text_op("dRegUriage.sUriageTime", ">=", band + ".sStartTime"),
+          text_op("dRegUriage.sUriageTime", "<", band + ".sEndTime"),
           "dRegUriage.iTenpoCd = " + band + ".iTenpoCd", "dRegUriage.iRegNo = " + band + ".iRegNo"};
 }
 
@@ -91,11 +100,11 @@ std::vector<Member> members() {
 // A receipt that states its customers on a customer-count line is not counted as
 // one customer more. Correction lines look for such a line of either kind, so a
 // correction receipt with its own customer-count line is not counted twice.
-std::string receipt_test(const rt::Dialect& d, bool correction) {
+std::string receipt_test(bool correction) {
   const std::string r = "dRegUriage_receipt";
   std::vector<std::string> c = {r + ".iTenpoCd = dRegUriage.iTenpoCd", r + ".iRegNo = dRegUriage.iRegNo",
-                                text_op(d, r + ".sUriageDate", "=", "dRegUriage.sUriageDate"),
-                                text_op(d, r + ".sUriageTime", "=", "dRegUriage.sUriageTime"),
+                                text_op(r + ".sUriageDate", "=", "dRegUriage.sUriageDate"),
+                                text_op(r + ".sUriageTime", "=", "dRegUriage.sUriageTime"),
                                 r + ".ireceiptNo = dRegUriage.ireceiptNo", r + ".iToriKbn = 12",
                                 correction ? r + ".iTeiseiKbn IN (1, 2)" : r + ".iTeiseiKbn = 1"};
   return "NOT EXISTS(SELECT * FROM dRegUriage " + r + " WHERE " + and_join(c) + ")";
@@ -136,17 +145,17 @@ std::string key_columns(const std::string& band) {
 
 std::string member_join(const rt::Dialect& d, const Member& m, const std::string& B, const std::string& n,
                         const Batch& b) {
-  std::vector<std::string> w = batch_filter(d, b);
+  std::vector<std::string> w = batch_filter(b);
   append(w, m.kinds);
   w.push_back(B + ".iSeqNo = " + n);
-  append(w, band_match(d, B));
-  if (m.receipt_test) w.push_back(receipt_test(d, m.alias.starts_with("dTei_")));
+  append(w, band_match(B));
+  if (m.receipt_test) w.push_back(receipt_test(m.alias.starts_with("dTei_")));
   const std::string A(m.alias);
   // Unsettled lines (NULL settlement date or time) keep their totals.
   const std::vector<std::string> on = {
       A + ".iTenpoCd = " + B + ".iTenpoCd",
       A + ".iRegNo = " + B + ".iRegNo",
-      text_op(d, A + ".sUriageDate", "=", "dRegUriage_a.sUriageDate"),
+      text_op(A + ".sUriageDate", "=", "dRegUriage_a.sUriageDate"),
       A + ".iTimeNo = " + B + ".iTimeNo",
       d.equal_or_both_null(A + ".sSeisanDate", "dRegUriage_a.sSeisanDate"),
       d.equal_or_both_null(A + ".sSeisanTime", "dRegUriage_a.sSeisanTime")};
@@ -162,9 +171,9 @@ std::string base_piece(const rt::Dialect& d, const std::string& B, int piece, co
   for (const std::string& e : total_expressions(d)) s += " " + e + ",\n";
   s += " " + d.business_date(n, "dRegUriage_a.sUriageDate") + "\n";
 
-  std::vector<std::string> w = batch_filter(d, b);
+  std::vector<std::string> w = batch_filter(b);
   w.push_back(Ba + ".iSeqNo = " + n);
-  append(w, band_match(d, Ba));
+  append(w, band_match(Ba));
   s += "FROM " + B + " JOIN (SELECT DISTINCT " + key_columns(Ba) + "\n FROM dRegUriage, " + B + " " + Ba +
        "\n WHERE " + and_join(w) + ") as dRegUriage_a\n ON " +
        and_join({"dRegUriage_a.iTenpoCd = " + B + ".iTenpoCd", "dRegUriage_a.iRegNo = " + B + ".iRegNo",
@@ -192,9 +201,9 @@ std::string detail_block(const rt::Dialect& d, const RegisterDetailKind& kind, c
   std::vector<std::string> w = {"dRegUriage.iTenpoCd = " + B + ".iTenpoCd", "dRegUriage.iRegNo = " + B + ".iRegNo",
                                 tori(kind.tori_kbn)};
   if (data_kbn != 0) w.push_back(data(data_kbn));
-  w.push_back(text_op(d, "dRegUriage.sUriageTime", ">=", B + ".sStartTime"));
-  w.push_back(text_op(d, "dRegUriage.sUriageTime", "<", B + ".sEndTime"));
-  append(w, batch_filter(d, b));
+  w.push_back(text_op("dRegUriage.sUriageTime", ">=", B + ".sStartTime"));
+  w.push_back(text_op("dRegUriage.sUriageTime", "<", B + ".sEndTime"));
+  append(w, batch_filter(b));
   w.push_back(B + ".iSeqNo = " + n);
   s += "FROM dRegUriage, " + B + "\nWHERE " + and_join(w) + "\n";
 
@@ -212,24 +221,51 @@ std::string detail_block(const rt::Dialect& d, const RegisterDetailKind& kind, c
 
 }  // namespace
 
-std::string stored_delete_statement(const rt::Dialect& d, std::string_view table, std::string_view band_tbl,
+std::string stored_delete_statement(const rt::Dialect&, std::string_view table, std::string_view band_tbl,
                                     const Batch& b) {
   const std::string T(table);
   const std::string B(band_tbl);
-  const std::vector<std::string> sub = {
+  std::vector<std::string> sub = {
       B + ".iTenpoCd = dRegUriage.iTenpoCd",
       B + ".iRegNo = dRegUriage.iRegNo",
       B + ".iTenpoCd = " + T + ".iTenpoCd",
       B + ".iRegNo = " + T + ".iRegNo",
-      text_op(d, "dRegUriage.sUriageDate", "=", T + ".sUriageDate"),
+      text_op("dRegUriage.sUriageDate", "=", T + ".sUriageDate"),
       B + ".iTimeNo = " + T + ".iTimeNo",
-      d.unindexed("dRegUriage.sUriageTime") + " BETWEEN " + d.unindexed(B + ".sStartTime") + " AND " +
-          d.unindexed(B + ".sEndTime"),
-      text_op(d, "dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
+      "dRegUriage.sUriageTime BETWEEN " + B + ".sStartTime AND " + B + ".sEndTime",
+      text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate)),
       "dRegUriage.iToshiNo = " + std::to_string(b.toshino)};
-  return "DELETE FROM " + T + " WHERE " +
-         and_join({T + ".iTenpoCd = " + std::to_string(b.store), T + ".iRegNo = " + std::to_string(b.reg)}) +
-         " AND EXISTS (SELECT * FROM " + B + ", dRegUriage WHERE " + and_join(sub) + ")";
+  std::vector<std::string> outer = {T + ".iTenpoCd = " + std::to_string(b.store),
+                                    T + ".iRegNo = " + std::to_string(b.reg)};
+  if (b.sales_dates) {
+    // A row's date equals a batch line's under the journal's collation; RTRIM,
+    // the loosest a char column has, admits every row that can.
+    outer.push_back(T + ".sUriageDate COLLATE RTRIM IN " + date_list(*b.sales_dates));
+    sub.push_back("dRegUriage.sUriageDate IN " + date_list(*b.sales_dates));
+  }
+  return "DELETE FROM " + T + " WHERE " + and_join(outer) + " AND EXISTS (SELECT * FROM " + B +
+         ", dRegUriage WHERE " + and_join(sub) + ")";
+}
+
+std::optional<std::vector<std::string>> batch_sales_dates(rt::Transaction& t, const Batch& b) {
+  if (t.dialect().is_transact_sql()) return std::nullopt;
+  auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(batch_filter(b)));
+  if (!cursor) return std::nullopt;
+  std::vector<std::string> dates;
+  std::vector<rt::Value> row;
+  for (;;) {
+    cursor->fetch(row);
+    if (t.SQLCode != 0) break;
+    if (row.empty() || !std::holds_alternative<std::string>(row[0])) {
+      cursor->close();
+      return std::nullopt;  // a date no text literal stands for: no narrowing
+    }
+    dates.push_back(std::get<std::string>(row[0]));
+  }
+  const bool complete = t.SQLCode == 100;
+  cursor->close();
+  if (!complete) return std::nullopt;
+  return dates;
 }
 
 std::string register_base_statement(const rt::Dialect& d, std::string_view band_tbl, const Batch& b) {

@@ -3,9 +3,12 @@
 // the base totals and the detail totals, over the register's band table.
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "runtime/dialect.h"
+#include "runtime/transaction.h"
 
 namespace tb {
 
@@ -15,7 +18,17 @@ struct Batch {
   std::int16_t reg;
   std::string sysdate;
   std::int32_t toshino;
+  // SQLite: the sales dates of the batch's lines as the journal holds them, when
+  // known. The statements then narrow the journal and the stored rows to them,
+  // which the batch's lines imply, so that the journal's store, register and date
+  // index finds the lines without reading the register's whole history.
+  std::optional<std::vector<std::string>> sales_dates = std::nullopt;
 };
+
+// The distinct sales dates of the batch's lines, read once (one pass over the
+// register's lines, which no index narrows by system date and serial number);
+// nullopt on Transact-SQL or when they cannot be read.
+std::optional<std::vector<std::string>> batch_sales_dates(rt::Transaction& t, const Batch& b);
 
 // The stored tables in the order they are emptied and filled.
 inline constexpr std::string_view kStoredBase = "dTimeZoneBase";

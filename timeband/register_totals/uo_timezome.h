@@ -2,9 +2,11 @@
 // Time-band totals of one register batch (store, register, system date and
 // serial number) stored in dTimeZoneBase, dTimeZoneUri, dTimeZoneHen and dTimeZoneNbk.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "runtime/host.h"
+#include "timeband/register_totals/register_statements.h"
 
 namespace tb {
 
@@ -49,7 +51,13 @@ class uo_timezome {
   std::string is_time_tbl;
 
  private:
+  // The batch with its sales dates, read once per run of the entry and once per
+  // step called on its own.
+  Batch batch_of(std::int16_t store, std::int16_t reg, const std::string& sysdate, std::int32_t toshino);
+
   rt::Host& host_;
+  bool in_run_ = false;
+  std::optional<Batch> run_batch_;
 };
 
 }  // namespace tb

@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/hourglass.h"
+#include "timeband/common/one_pass.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/report_store/uo_timezome_prt.h"
@@ -93,6 +94,35 @@ std::string band_lines(std::string_view band, const std::string& store, const st
   return w;
 }
 
+std::string insert_head(std::string_view table, const std::vector<Aggregate>& aggs) {
+  std::string sql = "INSERT INTO " + std::string(table) + "\n(";
+  for (std::string_view c : kKeyColumns) sql += std::string(c) + ", ";
+  for (const Aggregate& a : aggs) sql += a.column() + ", ";
+  return sql + "sTmDate)\n";
+}
+
+// SQLite: every total of a key in one GROUP BY over the piece's lines, instead
+// of one derived table per total joined to the keys.
+std::string base_totals_one_pass(const rt::Dialect& d, std::string_view table, const std::string& B,
+                                 const std::string& S, const std::string& k, std::string_view date_cond,
+                                 std::int16_t amount_switch) {
+  const std::vector<Aggregate> aggs = aggregates();
+  std::string sql = insert_head(table, aggs) + "SELECT ";
+  for (std::string_view c : kKeyColumns) sql += std::string(c) + ", ";
+  for (std::size_t i = 0; i < aggs.size(); ++i) sql += d.isnull("v" + std::to_string(i), "0") + ", ";
+  sql += d.business_date(k, "sUriageDate") + "\nFROM (SELECT ";
+  const std::string keys = "dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
+                           ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime";
+  sql += keys;
+  for (std::size_t i = 0; i < aggs.size(); ++i)
+    sql += ",\n " + conditional_aggregate(aggs[i].measure->aggregate, line_filter(aggs[i], amount_switch)) + " AS v" +
+           std::to_string(i);
+  // A NULL settlement key, which matches no total in the joined form, fails the
+  // NOT NULL key columns in either form.
+  return sql + "\n FROM " + journal_first(d, ", ") + B + "\n WHERE " + band_lines(B, S, k, date_cond, "", false) +
+         journal_registers_of(d, B) + "\n GROUP BY " + keys + ")";
+}
+
 }  // namespace
 
 std::string base_totals_statement(const rt::Dialect& d, std::string_view table, std::string_view band_tbl,
@@ -101,12 +131,10 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
   const std::string B(band_tbl);
   const std::string S = std::to_string(store);
   const std::string k = std::to_string(piece);
+  if (!d.is_transact_sql()) return base_totals_one_pass(d, table, B, S, k, date_cond, amount_switch);
   const std::vector<Aggregate> aggs = aggregates();
 
-  std::string sql = "INSERT INTO " + std::string(table) + "\n(";
-  for (std::string_view c : kKeyColumns) sql += std::string(c) + ", ";
-  for (const Aggregate& a : aggs) sql += a.column() + ", ";
-  sql += "sTmDate)\n";
+  std::string sql = insert_head(table, aggs);
 
   sql += "SELECT " + B + ".iTenpoCd, " + B + ".iRegNo, dRegUriage_a.sUriageDate, " + B +
          ".iTimeNo, dRegUriage_a.sSeisanDate, dRegUriage_a.sSeisanTime,\n";
@@ -120,11 +148,6 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
          "\n WHERE " + band_lines(Ba, S, k, date_cond, "", true) + ") dRegUriage_a\n ON dRegUriage_a.iTenpoCd = " + B +
          ".iTenpoCd AND dRegUriage_a.iRegNo = " + B + ".iRegNo AND dRegUriage_a.iTimeNo = " + B + ".iTimeNo\n";
 
-  // SQLite's automatic index on a derived table compares texts without the
-  // column's collation, so a settlement date or time that differs from the
-  // key's only in trailing blanks would miss its totals: "+" keeps these two
-  // comparisons out of that index.
-  const std::string unindexed = d.unindexed();
   for (const Aggregate& a : aggs) {
     const std::string al = a.alias();
     sql += "LEFT JOIN (SELECT dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
@@ -133,8 +156,8 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
            " GROUP BY dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, " + B +
            ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime) AS " + al + "\n ON " + al + ".iTenpoCd = " + B +
            ".iTenpoCd AND " + al + ".iRegNo = " + B + ".iRegNo AND " + al + ".sUriageDate = dRegUriage_a.sUriageDate AND " +
-           al + ".iTimeNo = " + B + ".iTimeNo AND " + unindexed + al + ".sSeisanDate = dRegUriage_a.sSeisanDate AND " +
-           unindexed + al + ".sSeisanTime = dRegUriage_a.sSeisanTime\n";
+           al + ".iTimeNo = " + B + ".iTimeNo AND " + al + ".sSeisanDate = dRegUriage_a.sSeisanDate AND " +
+           al + ".sSeisanTime = dRegUriage_a.sSeisanTime\n";
   }
   sql += "WHERE " + B + ".iSeqNo = " + k;
   return sql;

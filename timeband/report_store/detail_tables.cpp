@@ -4,6 +4,7 @@
 
 #include "timeband/common/date_condition.h"
 #include "timeband/common/hourglass.h"
+#include "timeband/common/one_pass.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/report_store/uo_timezome_prt.h"
@@ -31,13 +32,14 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
   if (kind.with_tanka) s += own_price ? "dRegUriage.iTanka, " : "0, ";
   s += "SUM(dRegUriage.iKingaku), " + system_cd + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + "," + " " +
        d.business_date(std::to_string(piece), "dRegUriage.sUriageDate") + "\n";
-  s += "FROM dRegUriage," + B + "\n";
+  s += "FROM " + journal_first(d, ",") + B + "\n";
   s += "WHERE (dRegUriage.iTenpoCd = " + B + ".iTenpoCd) AND (dRegUriage.iRegNo = " + B +
        ".iRegNo) AND ( dRegUriage.iToriKbn = " + std::to_string(kind.tori_kbn) + " )";
   if (data_kbn != 0) s += " AND (dRegUriage.iDataKbn = " + std::to_string(data_kbn) + ")";
   s += " AND (dRegUriage.sUriageTime >= " + B + ".sStartTime) AND (dRegUriage.sUriageTime < " + B +
        ".sEndTime) AND " + std::string(store_cond) + "(" + B + ".iSeqNo = " + std::to_string(piece) + ")";
   s += date_cond;
+  s += journal_registers_of(d, B);
   // The texts written with NULL as '' are grouped by that same expression, so
   // a NULL and an empty text are one group. SQLite gives a function's result no
   // collation: it groups the replaced text as the fixed-width column compares.

@@ -140,7 +140,13 @@ std::int16_t u_create_nebiki_tbl::uf_wktbl_ins(const std::optional<std::string>&
     is_errtext = t.SQLErrText;
   };
 
-  std::unique_ptr<rt::Transaction> ltrans = host_.new_transaction();
+  std::unique_ptr<rt::Transaction> ltrans = host_.new_transaction ? host_.new_transaction() : nullptr;
+  if (!ltrans) {
+    li_stat = -1;
+    il_errcode = -1;
+    is_errtext = "トランザクションを作成できませんでした。";
+    return li_stat;
+  }
   // A copy without its second connection cannot write a line: it fails here
   // (the connection function has shown its message).
   if (rt::f_openconndb(host_, *ltrans, host_.g_dbini, "database", "") != 0 || !ltrans->connected()) {

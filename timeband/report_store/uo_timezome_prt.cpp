@@ -1,6 +1,7 @@
 #include "timeband/report_store/uo_timezome_prt.h"
 
 #include <array>
+#include <optional>
 
 #include "timeband/common/band_tables.h"
 #include "timeband/common/entry_guard.h"
@@ -8,10 +9,19 @@
 #include "timeband/common/pc_name.h"
 #include "timeband/common/period.h"
 #include "timeband/common/request_checks.h"
+#include "timeband/common/run_lock.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/report_store/result_tables.h"
 
 namespace tb {
+
+namespace {
+
+std::string time_tbl_of(const std::string& pcname, std::int16_t store) {
+  return "mTime_" + pcname + "_" + std::to_string(store);
+}
+
+}  // namespace
 
 uo_timezome_prt::uo_timezome_prt(rt::Host& host) : host_(host) {
   // The object is created in every case; failures of the set-up are shown or ignored.
@@ -46,6 +56,7 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
                                                const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
   str_tm_parm& p = prm_str_tm_parm;
   std::int16_t store = 0;
+  std::optional<RunLock> lock;
   const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
     normalise_date(p.start_date);
     normalise_date(p.end_date);
@@ -59,7 +70,7 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
       return -1;
     }
     store = static_cast<std::int16_t>(p.tenpocd);
-    return 0;
+    return take_run_lock(host_, lock, time_tbl_of(is_pcname, store), prm_errmsg);
   });
   if (checked != 0) return -1;
 
@@ -84,7 +95,7 @@ std::int16_t uo_timezome_prt::uf_timedata_main(str_tm_parm prm_str_tm_parm, cons
 std::int16_t uo_timezome_prt::uf_timetbl_create(std::int16_t prm_itenpocd, std::string& prm_time_tbl,
                                                 std::string& prm_serrmsg) {
   const std::string store = std::to_string(prm_itenpocd);
-  is_time_tbl = "mTime_" + is_pcname + "_" + store;
+  is_time_tbl = time_tbl_of(is_pcname, prm_itenpocd);
   prm_time_tbl = is_time_tbl;
 
   rt::Transaction& t = sqlca_of(host_);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "timeband/common/ddl.h"
+#include "timeband/common/one_pass.h"
 #include "timeband/report_store/result_tables.h"
 
 namespace tb {
@@ -81,37 +82,29 @@ std::string group_by(const std::string& T, const std::string& alias) {
          ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime)as " + alias + " ON \n";
 }
 
-// The source's key joined to the band row and the group. The texts are kept out
-// of SQLite's automatic index on the derived table, which ignores their collation.
-std::string join_on(const rt::Dialect& d, const std::string& T, const std::string& a) {
-  const std::string u = d.unindexed();
-  return " ( " + a + ".iTenpoCd = " + T + ".iTenpoCd ) AND \n ( " + a + ".iRegNo = " + T + ".iRegNo ) AND \n ( " + u +
+// The source's key joined to the band row and the group.
+std::string join_on(const std::string& T, const std::string& a) {
+  return " ( " + a + ".iTenpoCd = " + T + ".iTenpoCd ) AND \n ( " + a + ".iRegNo = " + T + ".iRegNo ) AND \n ( " +
          a + ".sUriageDate = dRegUriage_a.sUriageDate ) AND \n ( " + a + ".iTimeNo = " + T + ".iTimeNo ) AND \n ( " +
-         u + a + ".sSeisanDate = dRegUriage_a.sSeisanDate)AND \n ( " + u + a +
+         a + ".sSeisanDate = dRegUriage_a.sSeisanDate)AND \n ( " + a +
          ".sSeisanTime = dRegUriage_a.sSeisanTime ) \n";
 }
 
 const std::string kSourceHead =
     " LEFT JOIN (SELECT dRegUriage.iTenpoCd, \n dRegUriage.iRegNo, \n dRegUriage.sUriageDate, \n ";
 
-std::string plain_source(const rt::Dialect& d, const Source& s, const std::string& T, const std::string& n,
+std::string plain_source(const Source& s, const std::string& T, const std::string& n,
                          std::string_view store_cond, std::string_view date_cond) {
   return kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
          " \n FROM dRegUriage, " + T + "\n WHERE " + std::string(store_cond) + "\n" + s.lines +
-         band_conditions(T, n, " \n") + std::string(date_cond) + group_by(T, s.alias) + join_on(d, T, s.alias);
+         band_conditions(T, n, " \n") + std::string(date_cond) + group_by(T, s.alias) + join_on(T, s.alias);
 }
 
 // Sale, return and discount lines of linked receipts whose GLU link has no paid receipt.
-// The texts of the links are kept out of SQLite's automatic indexes on either
-// side of each comparison: such an index would miss a GLU number that differs
-// only in trailing blanks.
-std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::string& T, const std::string& n,
-                          std::string_view store_cond, std::string_view date_cond) {
-  const std::string u = d.unindexed();
-  // " " + a + op + b, each text operand marked.
-  const auto text_eq = [&](const std::string& a, const char* op, const std::string& b) {
-    return " " + u + a + op + u + b;
-  };
+// `key` names what the key's store, register and band number are joined to.
+std::string unpaid_source(const Source& s, const std::string& T, const std::string& n, std::string_view store_cond,
+                          std::string_view date_cond, const std::string& key) {
+  const auto text_eq = [](const std::string& a, const char* op, const std::string& b) { return " " + a + op + b; };
   std::string q = kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
                   " \n FROM dRegGluM \n JOIN dRegUriage ON \n" +
                   text_eq("dRegUriage.sUriageDate", " = ", "dRegGluM.sMeisaiUriageDate") + " AND \n" +
@@ -136,7 +129,98 @@ std::string unpaid_source(const rt::Dialect& d, const Source& s, const std::stri
        " dRegGluM_WK.iRegNo      = dRegGluM.iRegNo AND \n"
        " dRegGluM_WK.ireceiptNo  = dRegGluM.ireceiptNo AND \n" +
        text_eq("dRegGluM_WK.sGluNo", "      = ", "dRegGluM.sGluNo") + ")) \n";
-  return q + std::string(date_cond) + group_by(T, s.alias) + join_on(d, T, s.alias);
+  return q + std::string(date_cond) + group_by(T, s.alias) + join_on(key, s.alias);
+}
+
+// A source's line conditions without their last "AND".
+std::string without_last_and(const std::string& lines) {
+  std::string s = lines;
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
+  if (s.ends_with("AND")) s.resize(s.size() - 3);
+  return s;
+}
+
+const std::string kLineKeys = "dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.sUriageDate, ";
+const std::string kSettlementKeys = ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime";
+
+// The piece's lines of the listed stores in their bands, read journal first;
+// `joined` follows the band table in the FROM list.
+std::string band_lines_from(const rt::Dialect& d, const std::string& T, const std::string& n,
+                            std::string_view store_cond, std::string_view date_cond, const std::string& joined = "") {
+  return " FROM " + journal_first(d, ", ") + T + joined + "\n WHERE " + std::string(store_cond) + "\n" +
+         band_conditions(T, n, " \n") + std::string(date_cond) + journal_registers_of(d, T);
+}
+
+// SQLite: the plain totals of a key in one GROUP BY over the piece's lines; the
+// unpaid amount, which reads the GLU links, joined to them as in the other form.
+std::string stores_base_one_pass(const rt::Dialect& d, const std::string& head, const std::vector<Source>& srcs,
+                                 const std::string& T, const std::string& n, std::string_view store_cond,
+                                 std::string_view date_cond) {
+  std::string sql = head + " SELECT dRegUriage_a.iTenpoCd, dRegUriage_a.iRegNo, " +
+                    d.business_date(n, "dRegUriage_a.sUriageDate") +
+                    ", dRegUriage_a.sUriageDate, dRegUriage_a.iTimeNo, dRegUriage_a.sSeisanDate, "
+                    "dRegUriage_a.sSeisanTime";
+  std::string aggregates;
+  std::string unpaid;
+  for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
+    std::string value = "0";
+    for (std::size_t j = 0; j < srcs.size(); ++j) {
+      const Source& src = srcs[j];
+      if (src.result_column != kValueColumns[i]) continue;
+      if (src.unpaid) {
+        value = d.isnull(src.alias + "." + src.value_column, "0");
+        unpaid = unpaid_source(src, T, n, store_cond, date_cond, "dRegUriage_a");
+        continue;
+      }
+      const std::string v = "v" + std::to_string(j);
+      value = d.isnull("dRegUriage_a." + v, "0");
+      aggregates += ", " + conditional_aggregate(src.value, without_last_and(src.lines)) + " AS " + v;
+    }
+    sql += ", " + value;
+  }
+  const std::string keys = kLineKeys + T + kSettlementKeys;
+  sql += "\n FROM (SELECT " + keys + aggregates + "\n" + band_lines_from(d, T, n, store_cond, date_cond) +
+         "\n GROUP BY " + keys + ") AS dRegUriage_a\n";
+  return sql + unpaid;
+}
+
+constexpr const char* kKindWords[] = {"Genkin", "Sinyou", "Kanbai", "Kake"};
+
+// The 20 payment columns of a kind: normal lines of codes 1-10, then corrections.
+std::string payment_column(int kind, int r) {
+  return std::string(r <= 10 ? "iTori" : "iTei") + kKindWords[kind - 1] + std::to_string(r <= 10 ? r : r - 10);
+}
+
+// SQLite: each payment line finds its row of the piece through the result
+// table's key, and the 20 sums of a row come from one pass; the rows of the
+// piece without payment lines of the kind take 0 for NULL as in the joined form.
+std::string stores_payment_one_pass(const rt::Dialect& d, const std::string& T, const std::string& B, int kind,
+                                    const std::string& n, std::string_view store_cond, std::string_view date_cond) {
+  const std::string piece_rows = T + ".sTmDate = " + d.business_date(n, T + ".sUriageDate");
+  std::string sums, nulls, totals, sets;
+  for (int r = 1; r <= 20; ++r) {
+    const std::string v = "v" + std::to_string(r);
+    const std::string c = payment_column(kind, r);
+    const std::string lines = "dRegUriage.iTeiseiKbn = " + std::string(r <= 10 ? "1" : "2") +
+                              " AND dRegUriage.sCode = '" + std::to_string(r <= 10 ? r : r - 10) + "'";
+    sums += ", " + conditional_aggregate("SUM(dRegUriage.iKingaku)", lines) + " AS " + v;
+    nulls += ", NULL";
+    totals += ", SUM(" + v + ") AS " + v;
+    sets += std::string(r > 1 ? ", \n" : "") + c + " = " + d.isnull(c, "0") + " + " + d.isnull("upd_." + v, "0");
+  }
+  const std::string R = T + "_r";
+  const std::string key = R + ".iTenpoCd = dRegUriage.iTenpoCd AND " + R + ".iRegNo = dRegUriage.iRegNo AND " + R +
+                          ".sTmDate = " + d.business_date(n, "dRegUriage.sUriageDate") + " AND " + R +
+                          ".sUriageDate = dRegUriage.sUriageDate AND " + R + ".iTimeNo = " + B + ".iTimeNo AND " +
+                          R + ".sSeisanDate = dRegUriage.sSeisanDate AND " + R + ".sSeisanTime = dRegUriage.sSeisanTime";
+  const std::string payments = std::string(store_cond) + "\n( dRegUriage.iToriKbn = 7 ) AND ( dRegUriage.iDataKbn = " +
+                               std::to_string(kind) + " ) AND ";
+  const std::string row_sums = "SELECT " + R + ".rowid AS r" + sums +
+                               band_lines_from(d, B, n, payments, date_cond, " CROSS JOIN " + T + " " + R) + " AND " +
+                               key + "\n GROUP BY " + R + ".rowid";
+  return "UPDATE " + T + " \nSET " + sets + " \nFROM (SELECT r AS upd_rowid" + totals + " FROM (" + row_sums +
+         "\n UNION ALL SELECT rowid" + nulls + " FROM " + T + " WHERE " + piece_rows +
+         ") GROUP BY r) AS upd_ WHERE " + T + ".rowid = upd_.upd_rowid AND " + piece_rows;
 }
 
 }  // namespace
@@ -164,6 +248,7 @@ std::string stores_base_statement(const rt::Dialect& d, std::string_view table, 
   for (std::size_t i = 0; i < std::size(kValueColumns); ++i)
     sql += std::string(kValueColumns[i]) + (i + 1 < std::size(kValueColumns) ? ", \n" : ") \n");
 
+  if (!d.is_transact_sql()) return stores_base_one_pass(d, sql, srcs, T, n, store_cond, date_cond);
   sql += " SELECT " + T + ".iTenpoCd,\t" + T + ".iRegNo, " + d.business_date(n, "dRegUriage_a.sUriageDate") +
          ", \n dRegUriage_a.sUriageDate,\t " + T + ".iTimeNo,\n dRegUriage_a.sSeisanDate, \n dRegUriage_a.sSeisanTime,\t\n";
   for (std::size_t i = 0; i < std::size(kValueColumns); ++i) {
@@ -184,24 +269,23 @@ std::string stores_base_statement(const rt::Dialect& d, std::string_view table, 
          ".iRegNo ) AND \n ( dRegUriage_a.iTimeNo = " + T + ".iTimeNo ) \n";
 
   for (const Source& s : srcs)
-    sql += s.unpaid ? unpaid_source(d, s, T, n, store_cond, date_cond) : plain_source(d, s, T, n, store_cond, date_cond);
+    sql += s.unpaid ? unpaid_source(s, T, n, store_cond, date_cond, T) : plain_source(s, T, n, store_cond, date_cond);
   sql += " WHERE " + T + ".iSeqNo = " + n;
   return sql;
 }
 
 std::string stores_payment_statement(const rt::Dialect& d, std::string_view table, std::string_view band_tbl,
                                      int kind, int piece, std::string_view store_cond, std::string_view date_cond) {
-  static constexpr const char* kKindWords[] = {"Genkin", "Sinyou", "Kanbai", "Kake"};
   const std::string T(table);
   const std::string B(band_tbl);
   const std::string k = std::to_string(kind);
   const std::string n = std::to_string(piece);
-  const std::string u = d.unindexed();
 
+  if (!d.is_transact_sql()) return stores_payment_one_pass(d, T, B, kind, n, store_cond, date_cond);
   std::vector<std::pair<std::string, std::string>> sets;
   for (int r = 1; r <= 20; ++r) {
     const std::string m = std::to_string(r <= 10 ? r : r - 10);
-    const std::string column = std::string(r <= 10 ? "iTori" : "iTei") + kKindWords[kind - 1] + m;
+    const std::string column = payment_column(kind, r);
     const std::string alias = std::string(r <= 10 ? "dTori_kin" : "dTei_kin") + m;
     sets.emplace_back(column, d.isnull(column, "0") + " + " + d.isnull(alias + ".iKingaku", "0"));
   }
@@ -221,9 +305,9 @@ std::string stores_payment_statement(const rt::Dialect& d, std::string_view tabl
                std::string(date_cond) + "GROUP BY dRegUriage.iTenpoCd, \ndRegUriage.iRegNo, \ndRegUriage.sUriageDate, \n" +
                B + ".iTimeNo, \ndRegUriage.sSeisanDate, \ndRegUriage.sSeisanTime)as " + X + " ON \n" +
                " ( " + X + ".iTenpoCd\t= " + T + ".iTenpoCd ) AND \n ( " + X + ".iRegNo\t= " + T +
-               ".iRegNo ) AND \n ( " + u + X + ".sUriageDate\t= " + T + ".sUriageDate ) AND \n ( " + X +
-               ".iTimeNo\t= " + T + ".iTimeNo ) AND \n ( " + u + X + ".sSeisanDate\t= " + T +
-               ".sSeisanDate)AND \n ( " + u + X + ".sSeisanTime\t= " + T + ".sSeisanTime ) \n";
+               ".iRegNo ) AND \n ( " + X + ".sUriageDate\t= " + T + ".sUriageDate ) AND \n ( " + X +
+               ".iTimeNo\t= " + T + ".iTimeNo ) AND \n ( " + X + ".sSeisanDate\t= " + T +
+               ".sSeisanDate)AND \n ( " + X + ".sSeisanTime\t= " + T + ".sSeisanTime ) \n";
     }
   }
   return d.update_joined(T, sets, joins, T + ".sTmDate = " + d.business_date(n, T + ".sUriageDate"));

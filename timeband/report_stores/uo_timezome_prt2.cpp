@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "runtime/strings.h"
 #include "timeband/common/band_tables.h"
@@ -12,6 +13,7 @@
 #include "timeband/common/pc_name.h"
 #include "timeband/common/period.h"
 #include "timeband/common/request_checks.h"
+#include "timeband/common/run_lock.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 #include "timeband/common/store_list.h"
@@ -23,6 +25,8 @@
 namespace tb {
 
 namespace {
+
+std::string time_tbl_of(const std::string& pcname) { return "mTime_" + pcname; }
 
 // How every fill step runs: the hourglass while it runs, the store-list and
 // date conditions built once, then its statements in order, each by the
@@ -76,7 +80,19 @@ uo_timezome_prt2::uo_timezome_prt2(rt::Host& host) : host_(host) {
   }
 }
 
-uo_timezome_prt2::~uo_timezome_prt2() { uf_timetbl_drop(); }
+uo_timezome_prt2::~uo_timezome_prt2() {
+  if (is_time_tbl.empty()) {
+    uf_timetbl_drop();
+    return;
+  }
+  // Under the run lock: a run that builds tables of these names keeps them until it ends.
+  try {
+    const RunLock lock(sqlca_of(host_), is_time_tbl, host_.run_lock_wait);
+    if (lock.held()) uf_timetbl_drop();
+  } catch (...) {
+    rollback_quietly(host_);
+  }
+}
 
 std::int16_t uo_timezome_prt2::uf_temp_init() {
   is_pcname = pc_name_part(host_);
@@ -127,6 +143,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, co
                                                 const std::string& prm_tblnm_nbk, std::string& prm_errmsg) {
   str_tm_parm2& p = prm_str_tm_parm;
   Stores stores;
+  std::optional<RunLock> lock;
   const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
     normalise_date(p.start_date);
     normalise_date(p.end_date);
@@ -142,7 +159,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, co
       }
       stores.push_back(static_cast<std::int16_t>(code));
     }
-    return 0;
+    return take_run_lock(host_, lock, time_tbl_of(is_pcname), prm_errmsg);
   });
   if (checked != 0) return -1;
 
@@ -170,7 +187,7 @@ std::int16_t uo_timezome_prt2::uf_timedata_main(str_tm_parm2 prm_str_tm_parm, co
 std::int16_t uo_timezome_prt2::uf_timetbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl,
                                                  std::string& prm_serrmsg) {
   const std::string ls_tenpojyoken = store_list_condition(prm_itenpocd, "mReg.iTenpoCd", "");
-  is_time_tbl = "mTime_" + is_pcname;
+  is_time_tbl = time_tbl_of(is_pcname);
   prm_time_tbl = is_time_tbl;
 
   rt::Transaction& t = sqlca_of(host_);
