@@ -100,7 +100,8 @@ ScaledDb::ScaledDb() : host_(ui_, rt::Profile(db_.dir())) {
   host_.gs_currentdir = db_.dir().string() + "/";
   host_.computer_name = [] { return std::string("BENCH"); };
   host_.sqlca = db_.connect();
-  for (tb::MasterTable t : {tb::MasterTable::mTime, tb::MasterTable::mTimeSeisan}) tb::create_master_table(host_, t, 0);
+  for (tb::MasterTable t : {tb::MasterTable::mTime, tb::MasterTable::mTimeSeisan})
+    if (tb::create_master_table(host_, t, 0) < 0) throw std::runtime_error("master table " + tb::master_table_name(t));
 }
 
 std::int64_t ScaledDb::fill(int stores, int registers, int days) {

@@ -13,7 +13,8 @@ mkdir -p "$dir"
 
 # What the program reads: the first [database] section, the first DBMS and
 # Database keys in it; names without regard to case, blanks around them ignored.
-# Prints: "<line of the section header or 0> <line of the Database key or 0> <DBMS> <Database>".
+# Prints four lines: the line number of the section header and of the Database
+# key (0 when missing), the DBMS and the Database.
 state=$(LC_ALL=C awk '
   function strip(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
   { sub(/\r$/, "") ; t = strip($0) }
@@ -30,9 +31,10 @@ state=$(LC_ALL=C awk '
     if (key == "dbms" && !dbms_seen) { dbms = value; dbms_seen = 1 }
     if (key == "database" && !dbline) { db = value; dbline = NR }
   }
-  END { printf "%d %d %s %s\n", sec, dbline, (dbms == "" ? "SQLite" : dbms), db }
+  END { printf "%d\n%d\n%s\n%s\n", sec, dbline, (dbms == "" ? "SQLite" : dbms), db }
 ' "$ini")
-read -r section dbline dbms database <<< "$state"
+mapfile -t found <<< "$state"
+section=${found[0]} dbline=${found[1]} dbms=${found[2]} database=${found[3]:-}
 
 if [ -n "${database:-}" ]; then
   exit 0

@@ -39,6 +39,8 @@ TEST(StartDir, NamesTheSampleOnlyWhereNoDatabaseIsNamed) {
        "[database]\nDatabase=sample.db\nDBMS=SQLite\n[y]\nDatabase=other.db\n", true},
       {"a database named stays", "[database]\nDatabase=pos.db\n", "[database]\nDatabase=pos.db\n", false},
       {"another kind of database stays", "[database]\nDBMS=ODBC\n", "[database]\nDBMS=ODBC\n", false},
+      {"another kind named in words stays", "[database]\nDBMS = SQL Server\nDatabase=\n",
+       "[database]\nDBMS = SQL Server\nDatabase=\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,6 +69,18 @@ TEST_P(RegisterDelete, OnlyTheBatchsLinesInABandCount) {
                "1|2|240301|1|7", "2|1|240301|1|8"});
 }
 
+TEST_P(RegisterDelete, ABatchOverTwoSalesDatesRemovesItsRowsOnBoth) {
+  store_rows(1, 1, "240302", 3, "240301", "9");  // band 3 after midnight of the next day
+  fx::add(db, line("240301", "0930", 1, 1, 1));
+  fx::add(db, line("240302 ", "0130", 1, 1, 1));  // sold after midnight, as the fixed-width column holds it
+  fx::JournalLine other = line("240302", "0930", 1, 1, 1);
+  other.iToshiNo = 2;  // the next batch, on a day of this one
+  fx::add(db, other);
+  ASSERT_EQ(remove(), 0) << errmsg;
+  expect_left({"1|1|240301|2|2", "1|1|240301|3|3", "1|1|240301|3|4", "1|1|240301|9|5", "1|1|240302|1|6",
+               "1|2|240301|1|7", "2|1|240301|1|8"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RegisterDelete, ::testing::ValuesIn(fx::kBackends),
                          [](const auto& info) { return fx::to_string(info.param); });
 

@@ -52,7 +52,7 @@ TEST_F(StoreListRun, DatesAreNormalisedOnTheObjectsOwnCopy) {
     faults->calls.clear();
     tb::str_tm_parm2 p = parm();
     p.start_date = c.given;
-    o->uf_timedata_main(p, "tl_base", "tl_uri", "tl_hen", "tl_nbk", errmsg);
+    static_cast<void>(o->uf_timedata_main(p, "tl_base", "tl_uri", "tl_hen", "tl_nbk", errmsg));
     EXPECT_EQ(p.start_date, c.given);
     // Two base, eight payment and three detail statements.
     EXPECT_EQ(count_containing("BETWEEN '" + std::string(c.used) + "' AND '240331'"), 13) << c.given;

@@ -143,14 +143,11 @@ std::int16_t build_band_table(rt::Transaction& t, const BandTableBuild& b, std::
 
   if (!run_statement(t, b.create_sql, b.create_text, errmsg)) return -1;
 
-  if (!b.index_sql.empty()) {
-    t.execute_immediate(b.index_sql);
-    if (t.SQLCode != 0) {
-      errmsg = error_text(b.index_text, t);
-      t.rollback();
-      return -1;
-    }
-  }
+  // The index is committed with the rows that fill the table.
+  if (!b.index_sql.empty() && !execute_or_roll_back(t, b.index_sql, [&](const rt::Transaction& failed) {
+        errmsg = error_text(b.index_text, failed);
+      }))
+    return -1;
 
   if (!run_statement(t, b.fill_sql, b.fill_text, errmsg)) return -1;
   return 0;
@@ -177,18 +174,7 @@ BandTableBuild settlement_band_build(const rt::Dialect& d, const std::string& ta
 }
 
 bool drop_table_tested(rt::Transaction& t, const std::string& table) {
-  t.execute_immediate(" DROP TABLE " + table);
-  if (t.SQLCode != 0) {
-    t.rollback();
-    return false;
-  }
-  t.commit();
-  if (t.SQLCode != 0) {
-    // A lost COMMIT leaves the table in place.
-    t.rollback();
-    return false;
-  }
-  return true;
+  return execute_and_commit(t, " DROP TABLE " + table);
 }
 
 }  // namespace tb

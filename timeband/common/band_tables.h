@@ -40,13 +40,13 @@ struct BandTableBuild {
   std::string index_sql, index_text;
   std::string fill_sql, fill_text;
 };
-std::int16_t build_band_table(rt::Transaction& t, const BandTableBuild& b, std::string& errmsg);
+[[nodiscard]] std::int16_t build_band_table(rt::Transaction& t, const BandTableBuild& b, std::string& errmsg);
 
 // The statements and step texts of the two band tables under the name `table`.
 BandTableBuild time_band_build(const rt::Dialect& d, const std::string& table, const std::string& scope);
 BandTableBuild settlement_band_build(const rt::Dialect& d, const std::string& table, const std::string& scope);
 
 // " DROP TABLE " + table, COMMIT on success, ROLLBACK on failure; true on success.
-bool drop_table_tested(rt::Transaction& t, const std::string& table);
+[[nodiscard]] bool drop_table_tested(rt::Transaction& t, const std::string& table);
 
 }  // namespace tb

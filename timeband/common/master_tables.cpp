@@ -107,20 +107,13 @@ MasterStatements statements(MasterTable t, const rt::Dialect& d) {
 // Runs one creation step; a failure is shown in a box and rolled back, in the
 // order the step asks for. A failing COMMIT is the failure of its statement.
 bool run_step(rt::Host& host, rt::Transaction& t, const Statement& st, bool box_before_rollback) {
-  t.execute_immediate(st.sql);
-  if (t.SQLCode == 0) {
-    t.commit();
-    if (t.SQLCode == 0) return true;
-  }
-  const std::string text = error_text(st.step_text, t);
-  if (box_before_rollback) {
-    host.ui.MessageBox(st.title, text);
-    t.rollback();
-  } else {
-    t.rollback();
-    host.ui.MessageBox(st.title, text);
-  }
-  return false;
+  std::string text;
+  const bool ok = execute_and_commit(t, st.sql, [&](const rt::Transaction& failed) {
+    text = error_text(st.step_text, failed);
+    if (box_before_rollback) host.ui.MessageBox(st.title, text);
+  });
+  if (!ok && !box_before_rollback) host.ui.MessageBox(st.title, text);
+  return ok;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string master_table_name(MasterTable t);
 // One creator: flg -1 drops the table first. Returns 1 created, 0 an object of
 // that name exists, -1 the existence check or a creation step failed (creation
 // failures are shown in message boxes).
-std::int16_t create_master_table(rt::Host& host, MasterTable t, std::int16_t flg);
+[[nodiscard]] std::int16_t create_master_table(rt::Host& host, MasterTable t, std::int16_t flg);
 
 // Reads each table's flag in the order mTime, mPrtBumonH, mPrtBumonM, mTimeSeisan,
 // calls `creator` for the flags 0 and -1 and writes "1" under the key when it

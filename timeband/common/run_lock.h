@@ -34,7 +34,7 @@ class RunLock {
 // Takes the run lock of `band_table` on the host's transaction into `lock`, waiting
 // up to host.run_lock_wait; -1 with the failure text in errmsg when it is not held.
 // Throws when the host has no transaction.
-std::int16_t take_run_lock(rt::Host& host, std::optional<RunLock>& lock, const std::string& band_table,
+[[nodiscard]] std::int16_t take_run_lock(rt::Host& host, std::optional<RunLock>& lock, const std::string& band_table,
                            std::string& errmsg);
 
 }  // namespace tb

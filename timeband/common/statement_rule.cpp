@@ -11,21 +11,32 @@ std::string error_text(std::string_view step_text, const rt::Transaction& t) {
   return s;
 }
 
-bool run_statement(rt::Transaction& t, const std::string& sql, std::string_view step_text, std::string& errmsg) {
+namespace {
+
+// The rollback comes after `failed`, which may still read the error.
+bool fail(rt::Transaction& t, const OnFailure& failed) {
+  if (failed) failed(t);
+  t.rollback();
+  return false;
+}
+
+}  // namespace
+
+bool execute_or_roll_back(rt::Transaction& t, const std::string& sql, const OnFailure& failed) {
   t.execute_immediate(sql);
-  if (t.SQLCode != 0) {
-    errmsg = error_text(step_text, t);
-    t.rollback();
-    return false;
-  }
-  t.commit();
-  if (t.SQLCode != 0) {
-    // A lost COMMIT is the failure of the statement it was to commit.
-    errmsg = error_text(step_text, t);
-    t.rollback();
-    return false;
-  }
+  if (t.SQLCode != 0) return fail(t, failed);
   return true;
+}
+
+bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFailure& failed) {
+  if (!execute_or_roll_back(t, sql, failed)) return false;
+  t.commit();
+  if (t.SQLCode != 0) return fail(t, failed);
+  return true;
+}
+
+bool run_statement(rt::Transaction& t, const std::string& sql, std::string_view step_text, std::string& errmsg) {
+  return execute_and_commit(t, sql, [&](const rt::Transaction& failed) { errmsg = error_text(step_text, failed); });
 }
 
 std::string sql_literal(std::string_view value) {

@@ -21,28 +21,28 @@ class uo_timezome {
 
   // Functions in declaration order.
   std::int16_t uf_temp_init();
-  std::int16_t uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
+  [[nodiscard]] std::int16_t uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
                                  std::int32_t prm_ltoshino, std::string& prm_serrmsg);
-  std::int16_t uf_timetbl_insert(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
+  [[nodiscard]] std::int16_t uf_timetbl_insert(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
                                  std::int32_t prm_ltoshino, std::string& prm_errmsg);
-  std::int16_t uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                   const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                   std::string& prm_serrmsg);
-  std::int16_t uf_timedata_ins_base(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_ins_base(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                     const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                     std::string& prm_serrmsg);
-  std::int16_t uf_timetbl_create(std::int16_t prm_itenpocd, std::int16_t prm_irejino, std::string& prm_time_tbl,
+  [[nodiscard]] std::int16_t uf_timetbl_create(std::int16_t prm_itenpocd, std::int16_t prm_irejino, std::string& prm_time_tbl,
                                  std::string& prm_serrmsg);
   // The entry: 0 when every step succeeded, -1 with the failed step's text in prm_errmsg.
-  std::int16_t uf_timedata_main(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
+  [[nodiscard]] std::int16_t uf_timedata_main(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
                                 std::int32_t prm_ltoshino, std::string& prm_errmsg);
-  std::int16_t uf_timedata_ins_hen(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_ins_hen(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                    const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                    std::string& prm_errmsg);
-  std::int16_t uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                       const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                       std::string& prm_errmsg);
-  std::int16_t uf_timedata_ins_uri(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_ins_uri(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                    const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                    std::string& prm_errmsg);
 

@@ -53,6 +53,38 @@ std::string detail_block(const rt::Dialect& d, const DetailKind& kind, const std
   return s;
 }
 
+// SQLite: both band pieces and both sub-kinds in one GROUP BY, the piece and the
+// unit price (0 for sub-kind 1) among its keys. The blocks of the other form
+// never give equal rows (they differ in sub-kind or in the business date), so
+// their UNION keeps every row this gives.
+std::string detail_one_pass(const rt::Dialect& d, const DetailKind& kind, const std::string& B,
+                            std::string_view store_cond, std::string_view date_cond) {
+  const std::string code = kind.code_as_empty ? upper(d.isnull_fn()) + "(dRegUriage.sCode,'')" : "dRegUriage.sCode";
+  const std::string system_cd = d.isnull("dRegUriage.sSystemCd", "''");
+  const std::string syouhin_cd = d.isnull("dRegUriage.sSyouhinCd", "''");
+  const std::string tanka =
+      kind.per_data_kbn ? "CASE WHEN dRegUriage.iDataKbn = 2 THEN dRegUriage.iTanka ELSE 0 END" : "0";
+  const std::string keys = "dRegUriage.iTenpoCd, dRegUriage.iRegNo, dRegUriage.iTeiseiKbn, dRegUriage.sUriageDate, " +
+                           B + ".iTimeNo, dRegUriage.sSeisanDate, dRegUriage.sSeisanTime, dRegUriage.iDataKbn, "
+                           "dRegUriage.iDataKbn2, dRegUriage.iBumonCd, ";
+  std::string s = "SELECT " + keys + code + ", sum(dRegUriage.iSuryo), ";
+  if (kind.with_tanka) s += tanka + ", ";
+  s += "SUM(dRegUriage.iKingaku), " + system_cd + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + ", " +
+       d.business_date(B + ".iSeqNo", "dRegUriage.sUriageDate") + "\n";
+  s += "FROM " + journal_first(d, ",") + B + "\n";
+  s += "WHERE (dRegUriage.iTenpoCd = " + B + ".iTenpoCd) AND (dRegUriage.iRegNo = " + B +
+       ".iRegNo) AND ( dRegUriage.iToriKbn = " + std::to_string(kind.tori_kbn) + " )";
+  if (kind.per_data_kbn) s += " AND (dRegUriage.iDataKbn IN (1, 2))";
+  s += " AND (dRegUriage.sUriageTime >= " + B + ".sStartTime) AND (dRegUriage.sUriageTime < " + B +
+       ".sEndTime) AND " + std::string(store_cond) + "(" + B + ".iSeqNo IN (1, 2))";
+  s += std::string(date_cond) + journal_registers_of(d, B);
+  const std::string as_column = " " + d.collate();
+  s += "GROUP BY " + keys + code + (kind.code_as_empty ? as_column : "") + ", " + B + ".iSeqNo, ";
+  if (kind.per_data_kbn) s += tanka + ", ";
+  s += system_cd + as_column + ", dRegUriage.iSeisansyaCd, " + syouhin_cd + as_column + "\n";
+  return s;
+}
+
 }  // namespace
 
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
@@ -70,6 +102,7 @@ std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::
                     "iDataKbn2, iBumonCd, sCode, iSuryo, ";
   if (kind.with_tanka) sql += "iTanka, ";
   sql += "iKingaku, sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate)\n";
+  if (!d.is_transact_sql()) return sql + detail_one_pass(d, kind, B, store_cond, date_cond);
   for (int piece = 1; piece <= 2; ++piece) {
     if (piece > 1) sql += " UNION \n";
     if (kind.per_data_kbn) {

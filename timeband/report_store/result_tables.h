@@ -32,13 +32,13 @@ std::string detail_table_create(const rt::Dialect& d, const std::string& table);
 // Drops the four tables untested with one COMMIT after the fourth, then creates
 // them in the order base, sales, returns, discount, each by the statement rule.
 // 0, or -1 with the error text in errmsg; the tables before the failing one stay.
-std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+[[nodiscard]] std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
                                   const std::string& hen, const std::string& nbk, std::string& errmsg);
 
 // The same with the CREATE statements of another layout: create(dialect, i, name)
 // for the tables in the order base (i 0), sales, returns, discount.
 using ResultTableCreator = std::function<std::string(const rt::Dialect&, std::size_t, const std::string&)>;
-std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
+[[nodiscard]] std::int16_t create_result_tables(rt::Transaction& t, const std::string& base, const std::string& uri,
                                   const std::string& hen, const std::string& nbk, std::string& errmsg,
                                   const ResultTableCreator& create);
 

@@ -14,12 +14,12 @@ class u_create_nebiki_tbl {
   explicit u_create_nebiki_tbl(rt::Host& host);
 
   std::string uf_wktbl_create();
-  std::int32_t uf_wktbl_tanka_get(rt::Transaction& prm_trans, const std::string& prm_uriagedate,
+  [[nodiscard]] std::int32_t uf_wktbl_tanka_get(rt::Transaction& prm_trans, const std::string& prm_uriagedate,
                                   const std::string& prm_uriagetime, std::int16_t prm_tenpocd,
                                   std::int16_t prm_regno, std::int16_t prm_receiptno, std::int16_t prm_meisaino,
                                   const std::optional<std::string>& prm_code);
   std::int16_t uf_wktbl_del();
-  std::int16_t uf_wktbl_ins(const std::optional<std::string>& prm_fdate, const std::optional<std::string>& prm_tdate,
+  [[nodiscard]] std::int16_t uf_wktbl_ins(const std::optional<std::string>& prm_fdate, const std::optional<std::string>& prm_tdate,
                             std::int16_t prm_itenpocd, std::optional<std::int16_t> prm_datetype,
                             const std::string& prm_seisan_tbl, std::string prm_serrmsg);
 

@@ -130,7 +130,7 @@ std::int16_t uo_timezome_prt2::uf_timetbl_drop() {
   try {
     rt::Transaction& t = sqlca_of(host_);
     // The second drop is tried also after the first failed; it alone decides the result.
-    drop_table_tested(t, is_time_tbl);
+    static_cast<void>(drop_table_tested(t, is_time_tbl));
     return drop_table_tested(t, is_timeseisan_tbl) ? 0 : -1;
   } catch (...) {
     rollback_quietly(host_);

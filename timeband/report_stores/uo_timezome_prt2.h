@@ -24,43 +24,43 @@ class uo_timezome_prt2 {
 
   // Functions in declaration order.
   std::int16_t uf_temp_init();
-  std::int16_t uf_timetbl_insert(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
+  [[nodiscard]] std::int16_t uf_timetbl_insert(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
                                  std::int32_t prm_ltoshino, std::string& prm_errmsg);
-  std::int16_t uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
+  [[nodiscard]] std::int16_t uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                   const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                   std::string& prm_serrmsg);
-  std::int16_t uf_timetbl_delete(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
+  [[nodiscard]] std::int16_t uf_timetbl_delete(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
                                  const std::string& prm_tblnm_hen, const std::string& prm_tblnm_nbk,
                                  std::string& prm_serrmsg);
-  std::int16_t uf_timedata_create(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
+  [[nodiscard]] std::int16_t uf_timedata_create(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
                                   const std::string& prm_tblnm_hen, const std::string& prm_tblnm_nbk,
                                   std::string& prm_errmsg);
   std::int16_t uf_tbl_create();
   std::int16_t uf_timetbl_drop();
-  std::int16_t uf_timedata_main(str_tm_parm2 prm_str_tm_parm, const std::string& prm_tblnm_base,
+  [[nodiscard]] std::int16_t uf_timedata_main(str_tm_parm2 prm_str_tm_parm, const std::string& prm_tblnm_base,
                                 const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
                                 const std::string& prm_tblnm_nbk, std::string& prm_errmsg);
-  std::int16_t uf_timetbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl, std::string& prm_serrmsg);
-  std::int16_t uf_timedata_ins_base(const Stores& prm_itenpocd, const std::string& prm_tblnm,
+  [[nodiscard]] std::int16_t uf_timetbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl, std::string& prm_serrmsg);
+  [[nodiscard]] std::int16_t uf_timedata_ins_base(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                     std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                     std::string& prm_serrmsg);
-  std::int16_t uf_timedata_ins_base_siharai(const Stores& prm_itenpocd, const std::string& prm_tblnm,
+  [[nodiscard]] std::int16_t uf_timedata_ins_base_siharai(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                             std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                             std::string& prm_serrmsg);
-  std::int16_t uf_timedata_ins_hen(const Stores& prm_itenpocd, const std::string& prm_tblnm,
+  [[nodiscard]] std::int16_t uf_timedata_ins_hen(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                    std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                    std::string& prm_errmsg);
-  std::int16_t uf_timedata_ins_nebiki(const Stores& prm_itenpocd, const std::string& prm_tblnm,
+  [[nodiscard]] std::int16_t uf_timedata_ins_nebiki(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                       std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                       std::string& prm_serrmsg);
-  std::int16_t uf_timedata_ins_uri(const Stores& prm_itenpocd, const std::string& prm_tblnm,
+  [[nodiscard]] std::int16_t uf_timedata_ins_uri(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                    std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                    std::string& prm_errmsg);
-  std::int16_t uf_tbl_create_mprtbumonh(std::int16_t flg);
-  std::int16_t uf_tbl_create_mprtbumonm(std::int16_t flg);
-  std::int16_t uf_tbl_create_mtime(std::int16_t flg);
-  std::int16_t uf_tbl_create_mtimeseisan(std::int16_t flg);
-  std::int16_t uf_timeseisantbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl,
+  [[nodiscard]] std::int16_t uf_tbl_create_mprtbumonh(std::int16_t flg);
+  [[nodiscard]] std::int16_t uf_tbl_create_mprtbumonm(std::int16_t flg);
+  [[nodiscard]] std::int16_t uf_tbl_create_mtime(std::int16_t flg);
+  [[nodiscard]] std::int16_t uf_tbl_create_mtimeseisan(std::int16_t flg);
+  [[nodiscard]] std::int16_t uf_timeseisantbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl,
                                        std::string& prm_serrmsg);
 
   // Instance variables.
