@@ -1,5 +1,6 @@
 #include "runtime/transaction.h"
 
+#include "runtime/odbc_connection.h"
 #include "runtime/sqlite_connection.h"
 #include "runtime/strings.h"
 
@@ -37,6 +38,10 @@ void Transaction::connect() {
   }
   if (is_sqlite(DBMS)) {
     conn_ = connect_sqlite(*this, Database);
+    return;
+  }
+  if (iequal(trim(DBMS), "ODBC")) {
+    conn_ = connect_odbc(*this, DBParm, LoginTimeout);
     return;
   }
   set_error(-1, "database system not supported: " + DBMS);

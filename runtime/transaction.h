@@ -55,9 +55,10 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // Connection settings, filled before connect().
-  std::string DBMS = "SQLite";
-  std::string Database;  // SQLite: path of the database file
-  std::string DBParm;
+  std::string DBMS = "SQLite";  // "SQLite" or "ODBC"
+  std::string Database;         // SQLite: path of the database file
+  std::string DBParm;           // ODBC: the connection string
+  int LoginTimeout = 15;        // ODBC: seconds to wait for the server at connect
 
   // Outcome of the last operation: 0 success, 100 not found, -1 error.
   std::int32_t SQLCode = 0;
