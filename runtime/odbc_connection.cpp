@@ -219,9 +219,11 @@ class OdbcConnection : public Connection {
 
   const Dialect& dialect() const override { return dialect_; }
 
-  void execute_immediate(Transaction& t, const std::string& sql) override {
+  void execute_immediate(Transaction& t, const std::string& sql) override { execute_using(t, sql, {}); }
+
+  void execute_using(Transaction& t, const std::string& sql, const std::vector<Value>& params) override {
     if (nothing_to_run(t, sql)) return;
-    Statement st = run(t, sql, {}, false);
+    Statement st = run(t, sql, params, false);
     if (!st) return;
     pending_ = true;
     SQLLEN n = 0;
