@@ -78,6 +78,19 @@ std::string Dialect::business_date(std::string_view piece, std::string_view col)
          ",1,2) + '-' + SUBSTRING(" + c + ",3,2) + '-' + SUBSTRING(" + c + ",5,2)),112),3,6)";
 }
 
+const std::vector<std::string>& Dialect::session_setup() const {
+  // Transact-SQL: "" is a string, DATEADD reads yyyy-mm-dd, NULL never equals
+  // anything, an overflow fails the statement, and text + NULL is NULL (as on SQLite).
+  static const std::vector<std::string> tsql = {"SET QUOTED_IDENTIFIER OFF", "SET DATEFORMAT ymd",
+                                                "SET ANSI_NULLS ON", "SET ANSI_WARNINGS ON",
+                                                "SET CONCAT_NULL_YIELDS_NULL ON"};
+  // SQLite's automatic indexes probe through a Bloom filter that hashes texts
+  // without their collation, so a text that differs only in trailing blanks
+  // would be missed. Joins use the real indexes of the tables instead.
+  static const std::vector<std::string> sqlite = {"PRAGMA automatic_index=OFF"};
+  return is_transact_sql() ? tsql : sqlite;
+}
+
 std::string Dialect::equal_or_both_null(std::string_view a, std::string_view b) const {
   const std::string x(a), y(b);
   if (!is_transact_sql()) return x + " IS " + y;

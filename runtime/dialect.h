@@ -77,6 +77,10 @@ class Dialect {
   std::string constraint_separator() const { return is_transact_sql() ? "" : ","; }
 
   // a equal to b, NULL equal to NULL, texts compared by their columns' collation:
+  // Statements that set a new session up the way the statement texts rely on,
+  // run by every backend right after it connects.
+  const std::vector<std::string>& session_setup() const;
+
   // "(a = b OR (a IS NULL AND b IS NULL))" / "a IS b".
   std::string equal_or_both_null(std::string_view a, std::string_view b) const;
 

@@ -33,6 +33,7 @@ LockResult FileLock::acquire(const std::filesystem::path& path, std::chrono::mil
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EISDIR) fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     error_ = "cannot open lock file " + path.string() + ": " + std::strerror(errno);

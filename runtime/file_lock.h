@@ -19,8 +19,9 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Opens `path` (created when missing) and locks it, waiting up to `wait` while
-  // another holder has it. On Failed, error() tells why; Busy leaves nothing open.
+  // Opens `path` (a file, created when missing, or a folder) and locks it, waiting
+  // up to `wait` while another holder has it. On Failed, error() tells why; Busy
+  // leaves nothing open.
   LockResult acquire(const std::filesystem::path& path, std::chrono::milliseconds wait);
   void release();
   bool held() const { return fd_ >= 0; }

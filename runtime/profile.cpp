@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "runtime/file_lock.h"
 #include "runtime/strings.h"
 
 // A file that is not valid UTF-8 is taken as Shift-JIS and stays Shift-JIS:
@@ -26,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// How long a write waits for another writer of the same folder.
+constexpr std::chrono::seconds kWriteWait{10};
 
 struct Line {
   std::string raw;                  // the bytes of the file, without the line ending
@@ -249,14 +253,24 @@ int Profile::SetProfileString(const std::string& file, const std::string& sectio
     target = fs::canonical(target, ec);
     if (ec) return -1;
   }
+  // Writers of one folder take turns from the read to the rename, so that none
+  // writes back a file without another's change. The folder, not the file, is
+  // locked: the rename puts a new file in the old one's place.
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  FileLock turn;
+  if (turn.acquire(folder, kWriteWait) != LockResult::Acquired) return -1;
+
   std::optional<mode_t> mode;
   std::string original;
   if (fs::exists(target, ec)) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return -1;
+    // A read-only file stays as it is, though the rename could replace it.
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return -1;
+    mode = st.st_mode & 07777;
     auto content = read_file(target);
     if (!content) return -1;
     original = std::move(*content);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
   } else if (ec) {
     return -1;
   }

@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <cmath>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "runtime/read_ahead_cursor.h"
+#include "runtime/run_locks.h"
+#include "runtime/statement_text.h"
 #include "runtime/strings.h"
 
 namespace rt {
@@ -17,100 +17,6 @@ namespace rt {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned month_days(std::int64_t y, unsigned m) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : kDays[m - 1];
-}
-
-// SQL: yymmdd_add(text, days). NULL in either gives NULL, as the server's
-// expression does; anything that is not a date fails the statement.
-void sql_yymmdd_add(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  std::int64_t days = 0;
-  switch (sqlite3_value_numeric_type(argv[1])) {
-    case SQLITE_INTEGER:
-      days = sqlite3_value_int64(argv[1]);
-      break;
-    case SQLITE_FLOAT: {
-      const double d = std::trunc(sqlite3_value_double(argv[1]));
-      if (!(std::fabs(d) < 1e9)) {
-        sqlite3_result_error(ctx, "date arithmetic overflow", -1);
-        return;
-      }
-      days = static_cast<std::int64_t>(d);
-      break;
-    }
-    default:
-      sqlite3_result_error(ctx, "number of days is not a number", -1);
-      return;
-  }
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string_view in(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-  if (auto out = yymmdd_add(in, days)) {
-    sqlite3_result_text(ctx, out->c_str(), static_cast<int>(out->size()), SQLITE_TRANSIENT);
-  } else {
-    const std::string msg = "conversion failed: '" + std::string(in) + "' moved by " + std::to_string(days) +
-                            " days is not a date";
-    sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
-  }
-}
-
-void sql_sjis_len(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  sqlite3_result_int64(
-      ctx, sjis_length(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))));
-}
-
-// What lies after the first statement of a text may only be blanks, semicolons and comments.
-bool only_one_statement(const char* p) {
-  while (*p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      ++p;
-    } else if (p[0] == '-' && p[1] == '-') {
-      while (*p && *p != '\n') ++p;
-    } else if (p[0] == '/' && p[1] == '*') {
-      p += 2;
-      while (*p && !(p[0] == '*' && p[1] == '/')) ++p;
-      if (*p) p += 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 Value column_value(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
@@ -141,82 +47,37 @@ struct Db {
   bool open = false;
 };
 
-// A prepared statement that is finalized on every path out of its scope.
-struct Finalize {
-  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
 void set_db_error(Transaction& t, sqlite3* db) { t.set_error(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
-class SqliteCursor : public Cursor {
+class SqliteCursor : public ReadAheadCursor {
  public:
-  SqliteCursor(Transaction& t, std::shared_ptr<Db> db, Statement st)
-      : t_(t), db_(std::move(db)), st_(std::move(st)) {}
-
-  // The first row is read when the cursor opens, so a statement that fails at once fails the OPEN.
-  bool prime() {
-    const int rc = sqlite3_step(st_.get());
-    if (rc == SQLITE_ROW) {
-      pending_ = row_values(st_.get());
-      return true;
-    }
-    if (rc == SQLITE_DONE) {
-      done_ = true;
-      return true;
-    }
-    set_db_error(t_, db_->handle);
-    return false;
-  }
-
-  void fetch(std::vector<Value>& row) override {
-    if (!st_ || !db_->open) {
-      t_.set_error(-1, "cursor is not open");
-      return;
-    }
-    if (pending_) {
-      row = std::move(*pending_);
-      pending_.reset();
-      t_.set_ok();
-      return;
-    }
-    if (done_) {
-      t_.set_ok();
-      t_.SQLCode = 100;
-      return;
-    }
-    const int rc = sqlite3_step(st_.get());
-    if (rc == SQLITE_ROW) {
-      row = row_values(st_.get());
-      t_.set_ok();
-    } else if (rc == SQLITE_DONE) {
-      done_ = true;  // stepping again would start the statement over
-      t_.set_ok();
-      t_.SQLCode = 100;
-    } else {
-      done_ = true;
-      set_db_error(t_, db_->handle);
-    }
-  }
+  SqliteCursor(Transaction& t, std::shared_ptr<Db> db, sqlite3_stmt* st)
+      : ReadAheadCursor(t), db_(std::move(db)), st_(st) {}
+  ~SqliteCursor() override { sqlite3_finalize(st_); }
 
   void close() override {
-    st_.reset();
-    pending_.reset();
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    forget_rows();
     t_.set_ok();
   }
 
  private:
-  Transaction& t_;
-  std::shared_ptr<Db> db_;
-  Statement st_;
-  std::optional<std::vector<Value>> pending_;
-  bool done_ = false;
-};
+  bool is_open() const override { return st_ && db_->open; }
 
-// A run lock of a connection: its file lock and how often it is taken.
-struct HeldLock {
-  FileLock file;
-  int depth = 0;
+  Step step(std::vector<Value>& row) override {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      row = row_values(st_);
+      return Step::Row;
+    }
+    if (rc == SQLITE_DONE) return Step::End;
+    set_db_error(t_, db_->handle);
+    return Step::Error;
+  }
+
+  std::shared_ptr<Db> db_;
+  sqlite3_stmt* st_;
 };
 
 class SqliteConnection : public Connection {
@@ -224,7 +85,7 @@ class SqliteConnection : public Connection {
   // lock_base: the database file the run locks' files stand beside; empty for a
   // private in-memory database, whose locks no other session can want.
   SqliteConnection(std::shared_ptr<Db> db, std::filesystem::path lock_base)
-      : db_(std::move(db)), lock_base_(std::move(lock_base)) {}
+      : db_(std::move(db)), locks_(std::move(lock_base)) {}
   ~SqliteConnection() override {
     // Statements still held by cursors keep the handle alive until they are
     // finalized, and with it their read and any pending write: reset them and
@@ -237,18 +98,26 @@ class SqliteConnection : public Connection {
 
   const Dialect& dialect() const override { return Dialect::sqlite(); }
 
-  void execute_immediate(Transaction& t, const std::string& sql) override {
-    const Statement st = prepare(t, sql);
-    if (!st || !begin_if_writing(t, st.get())) return;
+  void execute_immediate(Transaction& t, const std::string& sql) override { execute_using(t, sql, {}); }
+
+  void execute_using(Transaction& t, const std::string& sql, const std::vector<Value>& params) override {
+    sqlite3_stmt* st = prepare(t, sql);
+    if (!st) return;
+    // A text run without values leaves any '?' in it unbound (NULL), as it always did.
+    if ((!params.empty() && !bind(t, st, params)) || !begin_if_writing(t, st)) {
+      sqlite3_finalize(st);
+      return;
+    }
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc == SQLITE_DONE) {
       t.set_ok();
-      t.SQLNRows = sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes(db());
+      t.SQLNRows = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db());
     } else {
       set_db_error(t, db());
     }
+    sqlite3_finalize(st);
   }
 
   void commit(Transaction& t) override { end_transaction(t, "COMMIT"); }
@@ -256,11 +125,15 @@ class SqliteConnection : public Connection {
 
   void select_into(Transaction& t, const std::string& sql, const std::vector<Value>& params,
                    std::vector<Value>& into) override {
-    const Statement st = prepare(t, sql);
-    if (!st || !bind(t, st.get(), params) || !begin_if_writing(t, st.get())) return;
-    const int rc = sqlite3_step(st.get());
+    sqlite3_stmt* st = prepare(t, sql);
+    if (!st) return;
+    if (!bind(t, st, params) || !begin_if_writing(t, st)) {
+      sqlite3_finalize(st);
+      return;
+    }
+    const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-      into = row_values(st.get());
+      into = row_values(st);
       t.set_ok();
       t.SQLNRows = 1;
     } else if (rc == SQLITE_DONE) {
@@ -269,40 +142,33 @@ class SqliteConnection : public Connection {
     } else {
       set_db_error(t, db());
     }
+    sqlite3_finalize(st);
   }
 
   std::unique_ptr<Cursor> open_cursor(Transaction& t, const std::string& sql) override {
-    Statement st = prepare(t, sql);
-    if (!st || !begin_if_writing(t, st.get())) return nullptr;
-    auto cursor = std::make_unique<SqliteCursor>(t, db_, std::move(st));
+    sqlite3_stmt* st = prepare(t, sql);
+    if (!st) return nullptr;
+    if (!begin_if_writing(t, st)) {
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+    auto cursor = std::make_unique<SqliteCursor>(t, db_, st);
     if (!cursor->prime()) return nullptr;
     t.set_ok();
     return cursor;
   }
 
   LockResult acquire_run_lock(Transaction& t, const std::string& name, std::chrono::milliseconds wait) override {
-    auto it = locks_.find(name);
-    if (it != locks_.end()) {
-      ++it->second.depth;
-      t.set_ok();
-      return LockResult::Acquired;
-    }
-    HeldLock held;
-    if (!lock_base_.empty()) {
-      const LockResult r = held.file.acquire(lock_file_beside(lock_base_, name), wait);
-      if (r == LockResult::Busy) t.set_error(SQLITE_BUSY, "run lock " + name + " is held by another session");
-      if (r == LockResult::Failed) t.set_error(SQLITE_CANTOPEN, held.file.error());
-      if (r != LockResult::Acquired) return r;
-    }
-    held.depth = 1;
-    locks_.emplace(name, std::move(held));
-    t.set_ok();
-    return LockResult::Acquired;
+    std::string error;
+    const LockResult r = locks_.acquire(name, wait, error);
+    if (r == LockResult::Busy) t.set_error(SQLITE_BUSY, error);
+    else if (r == LockResult::Failed) t.set_error(SQLITE_CANTOPEN, error);
+    else t.set_ok();
+    return r;
   }
 
   void release_run_lock(Transaction& t, const std::string& name) override {
-    auto it = locks_.find(name);
-    if (it != locks_.end() && --it->second.depth == 0) locks_.erase(it);
+    locks_.release(name);
     t.set_ok();
   }
 
@@ -311,16 +177,14 @@ class SqliteConnection : public Connection {
 
   // Prepares the one statement of `sql`; nullptr with the outcome set otherwise.
   // An empty text succeeds and does nothing.
-  Statement prepare(Transaction& t, const std::string& sql) {
+  sqlite3_stmt* prepare(Transaction& t, const std::string& sql) {
     if (sql.find('\0') != std::string::npos || sql.size() >= INT_MAX) {
       t.set_error(SQLITE_ERROR, "statement text holds a NUL character");
       return nullptr;
     }
-    sqlite3_stmt* raw = nullptr;
+    sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db(), sql.c_str(), static_cast<int>(sql.size()) + 1, &raw, &tail);
-    Statement st(raw);
-    if (rc != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db(), sql.c_str(), static_cast<int>(sql.size()) + 1, &st, &tail) != SQLITE_OK) {
       set_db_error(t, db());
       return nullptr;
     }
@@ -329,7 +193,8 @@ class SqliteConnection : public Connection {
       t.SQLNRows = 0;
       return nullptr;
     }
-    if (tail && !only_one_statement(tail)) {
+    if (tail && !only_blanks_and_comments(tail)) {
+      sqlite3_finalize(st);
       t.set_error(SQLITE_ERROR, "statement text holds more than one statement");
       return nullptr;
     }
@@ -384,40 +249,12 @@ class SqliteConnection : public Connection {
   }
 
   std::shared_ptr<Db> db_;
-  std::filesystem::path lock_base_;
-  std::map<std::string, HeldLock> locks_;  // let go after the handle closes, with the connection
+  RunLocks locks_;  // let go after the handle closes, with the connection
 };
 
 bool is_memory(const std::string& path) { return path == ":memory:"; }
 
 }  // namespace
-
-std::optional<std::string> yymmdd_add(std::string_view s, std::int64_t days) {
-  if (s.size() < 6) return std::nullopt;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (i < 6 ? (c < '0' || c > '9') : c != ' ') return std::nullopt;  // blanks of a char column's width
-  }
-  auto two = [&](std::size_t at) { return static_cast<unsigned>((s[at] - '0') * 10 + (s[at + 1] - '0')); };
-  const std::int64_t y = 2000 + two(0);
-  const unsigned m = two(2), d = two(4);
-  if (m < 1 || m > 12 || d < 1 || d > month_days(y, m)) return std::nullopt;
-  if (days < -5'000'000 || days > 5'000'000) return std::nullopt;
-  std::int64_t ry;
-  unsigned rm, rd;
-  civil_from_days(days_from_civil(y, m, d) + days, ry, rm, rd);
-  if (ry < 1753 || ry > 9999) return std::nullopt;  // outside the server's datetime
-  char out[7];
-  const unsigned yy = static_cast<unsigned>(ry % 100);
-  out[0] = static_cast<char>('0' + yy / 10);
-  out[1] = static_cast<char>('0' + yy % 10);
-  out[2] = static_cast<char>('0' + rm / 10);
-  out[3] = static_cast<char>('0' + rm % 10);
-  out[4] = static_cast<char>('0' + rd / 10);
-  out[5] = static_cast<char>('0' + rd % 10);
-  out[6] = '\0';
-  return std::string(out, 6);
-}
 
 std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& path) {
   if (path.empty()) {
@@ -448,30 +285,26 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
   sqlite3* h = db->handle;
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, kBusyTimeoutMs);
-  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  if (sqlite3_create_function_v2(h, "yymmdd_add", 2, flags, nullptr, sql_yymmdd_add, nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_create_function_v2(h, "sjis_len", 1, flags, nullptr, sql_sjis_len, nullptr, nullptr, nullptr) !=
-          SQLITE_OK) {
+  if (register_sql_functions(h) != SQLITE_OK) {
     set_db_error(t, h);
     return nullptr;
   }
-  // SQLite's automatic indexes probe through a Bloom filter that hashes texts
-  // without their collation, so a text that differs only in trailing blanks
-  // would be missed. Joins use the real indexes of the tables instead.
-  if (sqlite3_exec(h, "PRAGMA automatic_index=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    set_db_error(t, h);
-    return nullptr;
-  }
-  if (!is_memory(path)) {
-    // WAL lets the second connection write while the first reads through a cursor.
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-    const Statement st(raw);
-    if (rc != SQLITE_OK || sqlite3_step(st.get()) != SQLITE_ROW) {
+  for (const std::string& sql : Dialect::sqlite().session_setup()) {
+    if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
       set_db_error(t, h);
       return nullptr;
     }
+  }
+  if (!is_memory(path)) {
+    // WAL lets the second connection write while the first reads through a cursor.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode=WAL", -1, &st, nullptr) != SQLITE_OK ||
+        sqlite3_step(st) != SQLITE_ROW) {
+      set_db_error(t, h);
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+    sqlite3_finalize(st);
   }
   t.set_ok();
   return conn;

@@ -1,5 +1,6 @@
 #include "runtime/transaction.h"
 
+#include "runtime/odbc_connection.h"
 #include "runtime/sqlite_connection.h"
 #include "runtime/strings.h"
 
@@ -39,6 +40,10 @@ void Transaction::connect() {
     conn_ = connect_sqlite(*this, Database);
     return;
   }
+  if (iequal(trim(DBMS), "ODBC")) {
+    conn_ = connect_odbc(*this, DBParm, LoginTimeout);
+    return;
+  }
   set_error(-1, "database system not supported: " + DBMS);
 }
 
@@ -56,6 +61,11 @@ bool Transaction::connected() const { return conn_ != nullptr; }
 void Transaction::execute_immediate(const std::string& sql) {
   if (!conn_) return set_error(-1, kNotConnected);
   conn_->execute_immediate(*this, sql);
+}
+
+void Transaction::execute_using(const std::string& sql, const std::vector<Value>& params) {
+  if (!conn_) return set_error(-1, kNotConnected);
+  conn_->execute_using(*this, sql, params);
 }
 
 void Transaction::commit() {

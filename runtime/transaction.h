@@ -24,6 +24,8 @@ class Connection {
   virtual ~Connection() = default;
   virtual const Dialect& dialect() const = 0;
   virtual void execute_immediate(Transaction& t, const std::string& sql) = 0;
+  // One statement with '?' parameters bound to `params`, in their order.
+  virtual void execute_using(Transaction& t, const std::string& sql, const std::vector<Value>& params) = 0;
   virtual void commit(Transaction& t) = 0;
   virtual void rollback(Transaction& t) = 0;
   virtual void select_into(Transaction& t, const std::string& sql, const std::vector<Value>& params,
@@ -53,9 +55,10 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   // Connection settings, filled before connect().
-  std::string DBMS = "SQLite";
-  std::string Database;  // SQLite: path of the database file
-  std::string DBParm;
+  std::string DBMS = "SQLite";  // "SQLite" or "ODBC"
+  std::string Database;         // SQLite: path of the database file
+  std::string DBParm;           // ODBC: the connection string
+  int LoginTimeout = 15;        // ODBC: seconds to wait for the server at connect
 
   // Outcome of the last operation: 0 success, 100 not found, -1 error.
   std::int32_t SQLCode = 0;
@@ -67,6 +70,8 @@ class Transaction {
   virtual void disconnect();  // commits what is pending
   virtual bool connected() const;
   virtual void execute_immediate(const std::string& sql);
+  // EXECUTE of a prepared statement USING values: they are bound, never spliced into the text.
+  virtual void execute_using(const std::string& sql, const std::vector<Value>& params);
   virtual void commit();
   virtual void rollback();
   // Reads the first row of a fixed statement with '?' parameters into `into`;

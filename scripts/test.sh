@@ -19,5 +19,6 @@ run_suite() {
 echo "== build and test"
 run_suite "$root/build"
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-sanitize" -DENABLE_SANITIZERS=ON -DBUILD_BENCH=OFF

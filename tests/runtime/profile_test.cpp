@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include "runtime/file_lock.h"
 
 #include "runtime/strings.h"
 #include "tests/support/fixture.h"
@@ -165,6 +172,52 @@ TEST_F(ProfileFiles, WriteKeepsFileModeAndByteOrderMark) {
   EXPECT_EQ(profile.SetProfileString("a.ini", "PATH", "CSV_BUMON", std::string("/y")), 1);
   EXPECT_EQ(get("a.ini"), "\xEF\xBB\xBF[PATH]\nCSV_BUMON=/y\n");
   EXPECT_EQ(fs::status(dir / "a.ini").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ProfileFiles, ReadOnlyFileStaysUntouched) {
+  const std::string before = "[PATH]\nCSV_BUMON=/x\n";
+  put("a.ini", before);
+  ASSERT_EQ(::chmod((dir / "a.ini").c_str(), 0444), 0);
+  EXPECT_EQ(profile.SetProfileString("a.ini", "PATH", "CSV_BUMON", std::string("/y")), -1);
+  EXPECT_EQ(profile.SetProfileString("a.ini", "PATH", "NEW", std::string("1")), -1);
+  EXPECT_EQ(get("a.ini"), before);
+  EXPECT_EQ(fs::status(dir / "a.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(ProfileFiles, AWriteWaitsItsTurnInTheFolder) {
+  put("a.ini", "[S]\nk=1\n");
+  auto other_writer = std::make_unique<rt::FileLock>();
+  ASSERT_EQ(other_writer->acquire(dir, std::chrono::milliseconds(0)), rt::LockResult::Acquired);
+  auto write = std::async(std::launch::async,
+                          [&] { return profile.SetProfileString("a.ini", "S", "k", std::string("2")); });
+  EXPECT_EQ(write.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_EQ(get("a.ini"), "[S]\nk=1\n");
+  other_writer.reset();
+  EXPECT_EQ(write.get(), 1);
+  EXPECT_EQ(get("a.ini"), "[S]\nk=2\n");
+}
+
+TEST_F(ProfileFiles, TwoProcessesWritingDifferentKeysLoseNothing) {
+  constexpr int kKeys = 150;
+  auto write_keys = [&](const std::string& prefix) {
+    int failed = 0;
+    for (int i = 0; i < kKeys; ++i)
+      if (profile.SetProfileString("a.ini", "S", prefix + std::to_string(i), std::to_string(i)) != 1) ++failed;
+    return failed;
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(write_keys("child") == 0 ? 0 : 1);
+  EXPECT_EQ(write_keys("parent"), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int missing = 0;
+  for (const char* prefix : {"child", "parent"})
+    for (int i = 0; i < kKeys; ++i)
+      if (profile.ProfileString("a.ini", "S", prefix + std::to_string(i), "") != std::to_string(i)) ++missing;
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(ProfileFiles, ShiftJisFileIsReadAndStaysShiftJis) {

@@ -16,14 +16,15 @@ namespace {
 using namespace std::chrono_literals;
 using rt::LockResult;
 
-class RunLock : public ::testing::Test {
+// On the embedded backend and through SQLite's ODBC driver: both take the same lock files.
+class RunLock : public ::testing::TestWithParam<fx::Backend> {
  protected:
-  fx::TempDb db;
+  fx::TempDb db{GetParam()};
   std::unique_ptr<rt::Transaction> a = db.connect();
   std::unique_ptr<rt::Transaction> b = db.connect();
 };
 
-TEST_F(RunLock, OneSessionAtATimePerNameAndOtherNamesAreFree) {
+TEST_P(RunLock, OneSessionAtATimePerNameAndOtherNamesAreFree) {
   ASSERT_EQ(a->acquire_run_lock("mTime_PC1", 0ms), LockResult::Acquired);
   EXPECT_EQ(a->SQLCode, 0);
 
@@ -37,7 +38,7 @@ TEST_F(RunLock, OneSessionAtATimePerNameAndOtherNamesAreFree) {
   EXPECT_EQ(a->acquire_run_lock("mTime_PC2", 0ms), LockResult::Busy);
 }
 
-TEST_F(RunLock, TakingANameTwiceNestsUntilAsManyReleases) {
+TEST_P(RunLock, TakingANameTwiceNestsUntilAsManyReleases) {
   ASSERT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
   ASSERT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
   a->release_run_lock("x");
@@ -48,7 +49,7 @@ TEST_F(RunLock, TakingANameTwiceNestsUntilAsManyReleases) {
   EXPECT_EQ(a->SQLCode, 0);
 }
 
-TEST_F(RunLock, AWaiterGetsTheLockWhenTheHolderLetsGo) {
+TEST_P(RunLock, AWaiterGetsTheLockWhenTheHolderLetsGo) {
   ASSERT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
   auto waiter = std::async(std::launch::async, [&] { return b->acquire_run_lock("x", 30s); });
   EXPECT_EQ(waiter.wait_for(100ms), std::future_status::timeout);
@@ -56,7 +57,7 @@ TEST_F(RunLock, AWaiterGetsTheLockWhenTheHolderLetsGo) {
   EXPECT_EQ(waiter.get(), LockResult::Acquired);
 }
 
-TEST_F(RunLock, TheSessionsEndLetsGoOfItsLocks) {
+TEST_P(RunLock, TheSessionsEndLetsGoOfItsLocks) {
   ASSERT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
   a->disconnect();
   EXPECT_EQ(b->acquire_run_lock("x", 0ms), LockResult::Acquired);
@@ -65,7 +66,7 @@ TEST_F(RunLock, TheSessionsEndLetsGoOfItsLocks) {
   EXPECT_EQ(c->acquire_run_lock("x", 0ms), LockResult::Acquired);
 }
 
-TEST_F(RunLock, AKilledProcessLetsGoOfItsLocks) {
+TEST_P(RunLock, AKilledProcessLetsGoOfItsLocks) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
@@ -89,7 +90,7 @@ TEST_F(RunLock, AKilledProcessLetsGoOfItsLocks) {
   EXPECT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
 }
 
-TEST_F(RunLock, EveryPathToTheDatabaseNamesTheSameLock) {
+TEST_P(RunLock, EveryPathToTheDatabaseNamesTheSameLock) {
   std::filesystem::create_symlink(db.path(), db.dir() / "alias.db");
   rt::Transaction c;
   c.Database = (db.dir() / "." / "alias.db").string();
@@ -98,6 +99,9 @@ TEST_F(RunLock, EveryPathToTheDatabaseNamesTheSameLock) {
   ASSERT_EQ(a->acquire_run_lock("x", 0ms), LockResult::Acquired);
   EXPECT_EQ(c.acquire_run_lock("x", 0ms), LockResult::Busy);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunLock, ::testing::ValuesIn(fx::kBackends),
+                         [](const auto& info) { return fx::to_string(info.param); });
 
 TEST(RunLockWithout, AConnectionFailsIt) {
   rt::Transaction t;

@@ -16,13 +16,28 @@ std::int64_t count_on(rt::Transaction& t, const std::string& table) {
   return into.empty() ? -1 : rt::as_int(into[0]).value_or(-1);
 }
 
-class TransactionTest : public ::testing::Test {
+// Every case runs on the embedded backend and through SQLite's ODBC driver.
+class TransactionTest : public ::testing::TestWithParam<fx::Backend> {
  protected:
   void SetUp() override { db.exec("CREATE TABLE t (k int PRIMARY KEY, v text)"); }
-  TempDb db;
+  bool odbc() const { return GetParam() == fx::Backend::SqliteOdbc; }
+  // The SQLite result code as each backend reports it: the driver gives the primary code.
+  int code(int extended) const { return odbc() ? extended & 0xff : extended; }
+  // The driver wraps SQLite's message in its own prefix and suffix.
+  void expect_message(const rt::Transaction& t, const std::string& message) const {
+    if (odbc()) {
+      EXPECT_NE(t.SQLErrText.find(message), std::string::npos) << t.SQLErrText;
+    } else {
+      EXPECT_EQ(t.SQLErrText, message);
+    }
+  }
+  TempDb db{GetParam()};
 };
 
-TEST_F(TransactionTest, StatementsStayPendingUntilCommitAndAreThenSeenByOthers) {
+INSTANTIATE_TEST_SUITE_P(Backends, TransactionTest, ::testing::ValuesIn(fx::kBackends),
+                         [](const auto& info) { return fx::to_string(info.param); });
+
+TEST_P(TransactionTest, StatementsStayPendingUntilCommitAndAreThenSeenByOthers) {
   auto a = db.connect();
   auto b = db.connect();
   a->execute_immediate("INSERT INTO t VALUES (1, 'x')");
@@ -46,14 +61,14 @@ TEST_F(TransactionTest, StatementsStayPendingUntilCommitAndAreThenSeenByOthers) 
   EXPECT_EQ(a->SQLCode, 0);
 }
 
-TEST_F(TransactionTest, FailingStatementFillsTheOutcomeAndKeepsEarlierPendingWorkUntilRollback) {
+TEST_P(TransactionTest, FailingStatementFillsTheOutcomeAndKeepsEarlierPendingWorkUntilRollback) {
   auto a = db.connect();
   a->execute_immediate("INSERT INTO t VALUES (1, 'x')");
   ASSERT_EQ(a->SQLCode, 0);
   a->execute_immediate("INSERT INTO t VALUES (1, 'again'), (5, 'z')");
   EXPECT_EQ(a->SQLCode, -1);
-  EXPECT_EQ(a->SQLDBCode, SQLITE_CONSTRAINT_PRIMARYKEY);
-  EXPECT_EQ(a->SQLErrText, "UNIQUE constraint failed: t.k");
+  EXPECT_EQ(a->SQLDBCode, code(SQLITE_CONSTRAINT_PRIMARYKEY));
+  expect_message(*a, "UNIQUE constraint failed: t.k");
   // Nothing of the failed statement, the earlier insert still pending.
   EXPECT_EQ(count_on(*a, "t"), 1);
   EXPECT_EQ(db.count("t"), 0);
@@ -63,7 +78,7 @@ TEST_F(TransactionTest, FailingStatementFillsTheOutcomeAndKeepsEarlierPendingWor
   a->execute_immediate("INSERT INTO missing VALUES (1)");
   EXPECT_EQ(a->SQLCode, -1);
   EXPECT_EQ(a->SQLDBCode, SQLITE_ERROR);
-  EXPECT_EQ(a->SQLErrText, "no such table: missing");
+  expect_message(*a, "no such table: missing");
   // A success clears the outcome of the failure before it.
   a->execute_immediate("INSERT INTO t VALUES (3, 'w')");
   EXPECT_EQ(a->SQLCode, 0);
@@ -71,7 +86,7 @@ TEST_F(TransactionTest, FailingStatementFillsTheOutcomeAndKeepsEarlierPendingWor
   EXPECT_EQ(a->SQLErrText, "");
 }
 
-TEST_F(TransactionTest, IndexLeftPendingIsTakenBackByTheNextRollback) {
+TEST_P(TransactionTest, IndexLeftPendingIsTakenBackByTheNextRollback) {
   auto a = db.connect();
   a->execute_immediate("CREATE UNIQUE INDEX IDX_t ON t (v)");
   ASSERT_EQ(a->SQLCode, 0) << a->SQLErrText;
@@ -82,7 +97,7 @@ TEST_F(TransactionTest, IndexLeftPendingIsTakenBackByTheNextRollback) {
   EXPECT_EQ(rt::as_int(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'IDX_t'")), 0);
 }
 
-TEST_F(TransactionTest, TextWithTwoStatementsIsRefusedAndRunsNeither) {
+TEST_P(TransactionTest, TextWithTwoStatementsIsRefusedAndRunsNeither) {
   auto a = db.connect();
   a->execute_immediate("INSERT INTO t VALUES (1, 'x'); INSERT INTO t VALUES (2, 'y')");
   EXPECT_EQ(a->SQLCode, -1);
@@ -103,7 +118,7 @@ TEST_F(TransactionTest, TextWithTwoStatementsIsRefusedAndRunsNeither) {
   EXPECT_EQ(a->SQLCode, 0) << a->SQLErrText;
 }
 
-TEST_F(TransactionTest, SecondConnectionWritesWhileTheFirstHasACursorOpen) {
+TEST_P(TransactionTest, SecondConnectionWritesWhileTheFirstHasACursorOpen) {
   for (int k = 1; k <= 3; ++k) db.exec("INSERT INTO t VALUES (" + std::to_string(k) + ", 'src')");
   db.exec("CREATE TABLE copy (k int PRIMARY KEY)");
   auto main = db.connect();
@@ -133,7 +148,7 @@ TEST_F(TransactionTest, SecondConnectionWritesWhileTheFirstHasACursorOpen) {
   EXPECT_EQ(db.count("t"), 6);
 }
 
-TEST_F(TransactionTest, SelectIntoBindsValuesAndReportsNotFound) {
+TEST_P(TransactionTest, SelectIntoBindsValuesAndReportsNotFound) {
   db.exec("INSERT INTO t VALUES (1, 'it''s')");
   auto a = db.connect();
   std::vector<rt::Value> into{std::string("before")};
@@ -151,31 +166,36 @@ TEST_F(TransactionTest, SelectIntoBindsValuesAndReportsNotFound) {
 
   a->select_into("SELECT k FROM t WHERE k = ?", {}, into);
   EXPECT_EQ(a->SQLCode, -1);
-  EXPECT_EQ(a->SQLDBCode, SQLITE_RANGE);
+  EXPECT_EQ(a->SQLDBCode, odbc() ? -1 : SQLITE_RANGE);
 }
 
-TEST_F(TransactionTest, CursorReportsRowsEndAndErrorsOnItsTransaction) {
+TEST_P(TransactionTest, CursorReportsRowsEndAndErrorsOnItsTransaction) {
   db.exec("CREATE TABLE d (s char(6))");
   db.exec("INSERT INTO d VALUES ('240301')");
   db.exec("INSERT INTO d VALUES ('240231')");
   auto a = db.connect();
   auto c = a->open_cursor("SELECT yymmdd_add(s, 0) FROM d ORDER BY rowid");
-  ASSERT_NE(c, nullptr) << a->SQLErrText;
   std::vector<rt::Value> row;
-  c->fetch(row);
-  EXPECT_EQ(a->SQLCode, 0);
-  EXPECT_EQ(row, std::vector<rt::Value>{std::string("240301")});
-  c->fetch(row);
+  if (odbc()) {
+    // SQLite's driver reads the rows when the cursor opens: the bad one fails the OPEN.
+    EXPECT_EQ(c, nullptr);
+  } else {
+    ASSERT_NE(c, nullptr) << a->SQLErrText;
+    c->fetch(row);
+    EXPECT_EQ(a->SQLCode, 0);
+    EXPECT_EQ(row, std::vector<rt::Value>{std::string("240301")});
+    c->fetch(row);
+  }
   EXPECT_EQ(a->SQLCode, -1);
   EXPECT_NE(a->SQLErrText.find("240231"), std::string::npos);
-  c->close();
+  if (c) c->close();
 
   // A statement that fails on its first row does not open.
   EXPECT_EQ(a->open_cursor("SELECT yymmdd_add(s, 0) FROM d ORDER BY rowid DESC"), nullptr);
   EXPECT_EQ(a->SQLCode, -1);
   EXPECT_EQ(a->open_cursor("SELECT * FROM nowhere"), nullptr);
   EXPECT_EQ(a->SQLCode, -1);
-  EXPECT_EQ(a->SQLErrText, "no such table: nowhere");
+  expect_message(*a, "no such table: nowhere");
 
   auto empty = a->open_cursor("SELECT s FROM d WHERE 0");
   ASSERT_NE(empty, nullptr);
@@ -188,7 +208,7 @@ TEST_F(TransactionTest, CursorReportsRowsEndAndErrorsOnItsTransaction) {
   EXPECT_EQ(a->SQLCode, -1);
 }
 
-TEST_F(TransactionTest, DisconnectCommitsAndClosesEvenWithACursorOpen) {
+TEST_P(TransactionTest, DisconnectCommitsAndClosesEvenWithACursorOpen) {
   db.exec("INSERT INTO t VALUES (1, 'x')");
   auto a = db.connect();
   auto c = a->open_cursor("SELECT k FROM t");
@@ -224,7 +244,7 @@ bool write_lock_free(const std::string& path) {
 }
 
 // A cursor that outlives its connection must not keep the connection's work or lock.
-TEST_F(TransactionTest, ClosedConnectionHoldsNoLockWhileACursorLivesOn) {
+TEST_P(TransactionTest, ClosedConnectionHoldsNoLockWhileACursorLivesOn) {
   db.exec("INSERT INTO t VALUES (1, 'x')");
   for (const bool destroy : {true, false}) {
     auto a = db.connect();
@@ -283,7 +303,7 @@ TEST(TransactionConnect, FileDatabasesUseWal) {
 }
 
 // Declared limits hold on SQLite as on the server.
-TEST_F(TransactionTest, DeclaredTypeLimitsFailTheStatement) {
+TEST_P(TransactionTest, DeclaredTypeLimitsFailTheStatement) {
   const rt::Dialect& d = rt::Dialect::sqlite();
   db.exec("CREATE TABLE lim (s smallint NULL" + d.type_check("s", "smallint") + ", i int NULL" +
           d.type_check("i", "int") + ", c char(4) " + d.collate() + " NULL" + d.type_check("c", "Char(4)") + ")");
@@ -309,7 +329,7 @@ TEST_F(TransactionTest, DeclaredTypeLimitsFailTheStatement) {
     a->execute_immediate("INSERT INTO lim VALUES (" + c.values + ")");
     EXPECT_EQ(a->SQLCode == 0, c.ok) << c.values << ": " << a->SQLErrText;
     if (!c.ok) {
-      EXPECT_EQ(a->SQLDBCode, SQLITE_CONSTRAINT_CHECK) << c.values;
+      EXPECT_EQ(a->SQLDBCode, code(SQLITE_CONSTRAINT_CHECK)) << c.values;
     }
   }
   a->rollback();
@@ -319,7 +339,7 @@ TEST_F(TransactionTest, DeclaredTypeLimitsFailTheStatement) {
   EXPECT_EQ(a->SQLCode, -1);
 }
 
-TEST_F(TransactionTest, DoubleQuotedLiteralsAndTheCatalogue) {
+TEST_P(TransactionTest, DoubleQuotedLiteralsAndTheCatalogue) {
   const rt::Dialect& d = rt::Dialect::sqlite();
   db.exec("INSERT INTO t VALUES (1, 'a' " + d.concat() + " " + d.dq_literal(" ") + " " + d.concat() + " 'b')");
   db.exec("INSERT INTO t VALUES (2, " + d.dq_empty() + ")");

@@ -95,6 +95,12 @@ void FaultyTransaction::execute_immediate(const std::string& sql) {
   record(Op::Execute, sql, false);
 }
 
+void FaultyTransaction::execute_using(const std::string& sql, const std::vector<rt::Value>& params) {
+  if (inject(Op::Execute, sql)) return;
+  Transaction::execute_using(sql, params);
+  record(Op::Execute, sql, false);
+}
+
 void FaultyTransaction::commit() {
   if (inject(Op::Commit, "")) return;  // the work stays pending
   Transaction::commit();

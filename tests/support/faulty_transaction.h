@@ -66,6 +66,8 @@ class FaultyTransaction : public rt::Transaction {
   void connect() override;
   void disconnect() override;
   void execute_immediate(const std::string& sql) override;
+  // Seen and failed as an Execute of its text.
+  void execute_using(const std::string& sql, const std::vector<rt::Value>& params) override;
   void commit() override;
   void rollback() override;
   void select_into(const std::string& sql, const std::vector<rt::Value>& params,

@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include <odbcinst.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -37,17 +38,63 @@ std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
-TempDb::TempDb() {
+std::string to_string(Backend b) { return b == Backend::Sqlite ? "Sqlite" : "SqliteOdbc"; }
+
+const std::filesystem::path& odbc_ini_dir() {
+  static const TempDir dir;
+  static const bool written = [] {
+    dir.write("odbcinst.ini", "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\nDontDLClose=1\n\n[FreeTDS]\nDriver=" FREETDS_ODBC_DRIVER "\nDontDLClose=1\n");
+    // WAL and a busy timeout as the embedded backend has them; LoadExt brings yymmdd_add and sjis_len.
+    dir.write("odbc.ini", "[" + std::string("tembrix_sqlite") +
+                              "]\nDriver=SQLite3\nTimeout=10000\nJournalMode=WAL\nNoCreat=1\nLoadExt=" SQL_FUNCTIONS_MODULE
+                              "\n");
+    setenv("ODBCSYSINI", dir.path().c_str(), 1);
+    setenv("ODBCINI", (dir.path() / "odbc.ini").c_str(), 1);
+    char driver[64] = "";
+    SQLGetPrivateProfileString("tembrix_sqlite", "Driver", "", driver, sizeof driver, "odbc.ini");
+    if (std::string(driver) != "SQLite3") throw std::runtime_error("the test data source is not seen by ODBC");
+    return true;
+  }();
+  (void)written;
+  return dir.path();
+}
+
+const std::string& odbc_dsn() {
+  static const std::string name = (odbc_ini_dir(), "tembrix_sqlite");
+  return name;
+}
+
+TempDb::TempDb(Backend backend) : backend_(backend) {
   sqlite3* h = nullptr;  // the backend opens existing files only
   const int rc = sqlite3_open_v2(path().c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_close(h);
   if (rc != SQLITE_OK) throw std::runtime_error("cannot create " + path());
-  admin_ = connect();
+  admin_ = std::make_unique<rt::Transaction>();
+  admin_->Database = path();
+  admin_->connect();
+  if (admin_->SQLCode != 0) throw std::runtime_error("cannot open " + path() + ": " + admin_->SQLErrText);
+}
+
+std::vector<std::pair<std::string, std::string>> TempDb::ini_keys() const {
+  if (backend_ == Backend::Sqlite) return {{"DBMS", "SQLite"}, {"DSN", ""}, {"Database", "test.db"}};
+  return {{"DBMS", "ODBC"}, {"DSN", odbc_dsn()}, {"Database", path()}};
+}
+
+std::string TempDb::ini_section() const {
+  std::string s = "[database]\n";
+  for (const auto& [key, value] : ini_keys())
+    if (!value.empty()) s += key + "=" + value + "\n";
+  return s;
 }
 
 void TempDb::connect(rt::Transaction& t) const {
-  t.DBMS = "SQLite";
-  t.Database = path();
+  if (backend_ == Backend::Sqlite) {
+    t.DBMS = "SQLite";
+    t.Database = path();
+  } else {
+    t.DBMS = "ODBC";
+    t.DBParm = "DSN=" + odbc_dsn() + ";Database=" + path() + ";";
+  }
   t.connect();
   EXPECT_EQ(t.SQLCode, 0) << "connect: " << t.SQLErrText;
 }
@@ -284,9 +331,21 @@ void add(const TempDb& db, const GluLink& g) { db.exec(insert_sql(g)); }
 void add(const TempDb& db, const Store& s) { db.exec(insert_sql(s)); }
 void add(const TempDb& db, const Register& r) { db.exec(insert_sql(r)); }
 
-DbTest::DbTest() : host(ui, rt::Profile(db.dir())) {
+std::string backend_and_date_basis_name(const ::testing::TestParamInfo<std::tuple<Backend, std::int16_t>>& info) {
+  return to_string(std::get<0>(info.param)) + (std::get<1>(info.param) == 1 ? "_SalesDate" : "_SettlementDate");
+}
+
+void DbTest::use_backend(Backend backend) {
+  db.set_backend(backend);
+  for (const auto& [key, value] : db.ini_keys()) host.profile.SetProfileString(host.g_dbini, "database", key, value);
+  auto t = std::make_unique<FaultyTransaction>(faults, "sqlca");
+  db.connect(*t);
+  host.sqlca = std::move(t);
+}
+
+DbTest::DbTest(Backend backend) : db(backend), host(ui, rt::Profile(db.dir())) {
   db.create_source_tables();
-  db.folder().write("tolvin.ini", "[database]\nDBMS=SQLite\nDatabase=test.db\n");
+  db.folder().write("tolvin.ini", db.ini_section());
   host.g_dbini = "tolvin.ini";
   host.g_csvini = "tolvin_csv.ini";
   host.gs_currentdir = db.dir().string() + "/";

@@ -38,11 +38,36 @@ class TempDir {
 // The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
 
+// How the transactions under test reach an SQLite database: the embedded
+// backend, or SQLite's ODBC driver through the driver manager.
+enum class Backend { Sqlite, SqliteOdbc };
+std::string to_string(Backend b);
+// Both, for parametrized tests.
+inline constexpr Backend kBackends[] = {Backend::Sqlite, Backend::SqliteOdbc};
+inline Backend other(Backend b) { return b == Backend::Sqlite ? Backend::SqliteOdbc : Backend::Sqlite; }
+// Test name of a (backend, date basis 1 or 2) parameter.
+std::string backend_and_date_basis_name(const ::testing::TestParamInfo<std::tuple<Backend, std::int16_t>>& info);
+
+// The name of an ODBC data source of SQLite's driver that loads the dialect's
+// SQL functions. It is registered once per process in a temporary
+// odbcinst.ini/odbc.ini that ODBCSYSINI and ODBCINI point to; the database file
+// is given in each connection string.
+const std::string& odbc_dsn();
+// The folder of those files, to register more drivers in tests.
+const std::filesystem::path& odbc_ini_dir();
+
 // An SQLite database file "test.db" in a temporary folder, with a connection of
-// its own for setting up and checking (autocommit: every exec is committed).
+// its own for setting up and checking (embedded backend, every exec committed).
+// connect() reaches it through `backend`.
 class TempDb {
  public:
-  TempDb();
+  explicit TempDb(Backend backend = Backend::Sqlite);
+  Backend backend() const { return backend_; }
+  void set_backend(Backend b) { backend_ = b; }
+  // The [database] keys of an INI file that connect to it through the backend
+  // (an empty value: the key is not used), and the section they make.
+  std::vector<std::pair<std::string, std::string>> ini_keys() const;
+  std::string ini_section() const;
   const std::filesystem::path& dir() const { return dir_.path(); }
   std::string path() const { return (dir_.path() / "test.db").string(); }
   const TempDir& folder() const { return dir_; }
@@ -68,6 +93,7 @@ class TempDb {
 
  private:
   TempDir dir_;
+  Backend backend_;
   std::unique_ptr<rt::Transaction> admin_;
 };
 
@@ -149,8 +175,11 @@ std::string literal(const std::optional<std::int64_t>& n);
 // host's profile looks bare file names up in the folder.
 class DbTest : public ::testing::Test {
  protected:
-  DbTest();
+  explicit DbTest(Backend backend = Backend::Sqlite);
   rt::Transaction& sqlca() { return *host.sqlca; }
+  // Connects sqlca anew through `backend`, and points the INI's [database] at it
+  // for the connections a run opens itself.
+  void use_backend(Backend backend);
   FaultyTransaction& faulty_sqlca() { return static_cast<FaultyTransaction&>(*host.sqlca); }
 
   TempDb db;

@@ -229,6 +229,30 @@ TEST_F(WorkTable, NoDiscountLinesGiveAnEmptyTable) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(WorkTable, TextsAreCopiedExactlyWhateverTheyHold) {
+  fx::add(db, item(1, 1, "A", 100));
+  fx::add(db, discount(2, 1, "A"));
+  fx::add(db, discount(3, 2, "x"));
+  fx::add(db, discount(4, 2, "y"));
+  auto t = db.connect();
+  const std::string with_nul("N\0L", 3);
+  t->execute_using("UPDATE dRegUriage SET sCode = ? WHERE iMeisaiNo = 3", {rt::Value{with_nul}});
+  t->execute_using("UPDATE dRegUriage SET sCode = ? WHERE iMeisaiNo = 4", {rt::Value{std::string("'); --")}});
+  t->commit();
+  ASSERT_EQ(t->SQLCode, 0) << t->SQLErrText;
+
+  tb::u_create_nebiki_tbl w(host);
+  const std::string wt = w.uf_wktbl_create();
+  ASSERT_EQ(copy(w), 0) << w.is_errtext;
+  std::vector<rt::Value> into;
+  t->select_into("SELECT sCode FROM " + wt + " WHERE iMeisaiNo = 3", {}, into);
+  ASSERT_EQ(into.size(), 1u);
+  EXPECT_EQ(rt::as_text(into[0]), with_nul);
+  EXPECT_EQ(texts("SELECT sCode FROM " + wt + " ORDER BY iMeisaiNo"),
+            (std::vector<std::string>{"A", with_nul, "'); --"}));
+  EXPECT_EQ(number("SELECT iTanka FROM " + wt + " WHERE iMeisaiNo = 2"), 100);
+}
+
 TEST_F(WorkTable, AFailedCopyReturnsMinusOneWithItsCause) {
   fx::add(db, item(1, 1, "A", 100));
   fx::add(db, discount(2, 2, "A"));
@@ -367,15 +391,21 @@ TEST(DiscountStatements, TransactSqlTexts) {
   r.sSeisanDate = "240301";
   r.sSeisanTime = "2300";
   r.iSuryo = 1;
-  EXPECT_EQ(tb::discount::insert_row("WK_NEBIKI_1", r),
+  EXPECT_EQ(tb::discount::insert_row("WK_NEBIKI_1"),
             "INSERT INTO WK_NEBIKI_1 ( \n"
             "    sUriageDate, \n    sUriageTime, \n    iTenpoCd, \n    iRegNo, \n    ireceiptNo, \n"
             "    iMeisaiNo, \n    iBumonCd, \n    iDataKbn, \n    iDataKbn2, \n    sCode, \n    iTanka, \n"
             "    iKingaku, \n    sSystemCd, \n    iSeisansyaCd, \n    sSyouhinCd, \n    iTeiseiKbn, \n"
             "    sSeisanDate, \n    sSeisanTime, \n    iSuryo) \n"
             "VALUES ( \n"
-            "'240301',\n'1000',\n12,\n1,\n7,\n3,\n5,\n1,\n0,\n'A''B',\n120,\n-10,\n'',\n0,\n'',\n1,\n'240301',\n"
-            "'2300',\n1)");
+            "?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?,\n?)");
+  r.iBumonCd.reset();
+  EXPECT_EQ(tb::discount::row_values(r),
+            (std::vector<rt::Value>{std::string("240301"), std::string("1000"), std::int64_t{12}, std::int64_t{1},
+                                    std::int64_t{7}, std::int64_t{3}, std::monostate{}, std::int64_t{1},
+                                    std::int64_t{0}, std::string("A'B"), std::int64_t{120}, std::int64_t{-10},
+                                    std::string(""), std::int64_t{0}, std::string(""), std::int64_t{1},
+                                    std::string("240301"), std::string("2300"), std::int64_t{1}}));
 }
 
 }  // namespace

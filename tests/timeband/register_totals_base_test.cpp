@@ -37,8 +37,10 @@ fx::JournalLine journal(const L& x) {
   return j;
 }
 
-class RegisterBase : public RegisterTest {
+// Each case on the embedded backend and through SQLite's ODBC driver.
+class RegisterBase : public RegisterTest, public ::testing::WithParamInterface<fx::Backend> {
  protected:
+  RegisterBase() : RegisterTest(GetParam()) {}
   void add(const std::vector<L>& lines) {
     for (const L& l : lines) fx::add(db, journal(l));
   }
@@ -58,7 +60,7 @@ class RegisterBase : public RegisterTest {
   }
 };
 
-TEST_F(RegisterBase, TotalsPerBandPieceAndKey) {
+TEST_P(RegisterBase, TotalsPerBandPieceAndKey) {
   add({
       // Receipt 1 in band 1: every kind of line; it states 3 customers.
       {"240301", "0930", 1, 1, 1, 1, 2, 200},
@@ -114,7 +116,7 @@ TEST_F(RegisterBase, TotalsPerBandPieceAndKey) {
                     }));
 }
 
-TEST_F(RegisterBase, BusinessDateOfTheSecondPieceIsTheDayBefore) {
+TEST_P(RegisterBase, BusinessDateOfTheSecondPieceIsTheDayBefore) {
   for (const auto& [date, expected] : {std::pair<const char*, const char*>{"250301", "250228"}, {"240301", "240229"},
                                        {"250101", "241231"}}) {
     db.exec("DELETE FROM dRegUriage");
@@ -126,19 +128,22 @@ TEST_F(RegisterBase, BusinessDateOfTheSecondPieceIsTheDayBefore) {
   }
 }
 
-TEST_F(RegisterBase, InvalidSalesDateFailsTheStatement) {
+TEST_P(RegisterBase, InvalidSalesDateFailsTheStatement) {
   add({{"240230", "0930", 1, 1, 1, 1, 1, 10}});
   EXPECT_EQ(insert_base(), -1);
   EXPECT_TRUE(errmsg.starts_with("時間帯別集計データの作成(dTimeZoneBase)に失敗しました。SQL=[")) << errmsg;
   EXPECT_EQ(db.count("dTimeZoneBase"), 0);
 }
 
-TEST_F(RegisterBase, NoLineInABandWritesNothing) {
+TEST_P(RegisterBase, NoLineInABandWritesNothing) {
   add({{"240301", "0500", 1, 1, 1, 1, 1, 10}, {"240301", "1100", 1, 1, 1, 1, 1, 10}});
   ASSERT_EQ(insert_base(), 0) << errmsg;
   ASSERT_EQ(insert_base("x' OR 'a'='a"), 0) << errmsg;
   EXPECT_EQ(db.count("dTimeZoneBase"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterBase, ::testing::ValuesIn(fx::kBackends),
+                         [](const auto& info) { return fx::to_string(info.param); });
 
 }  // namespace
 }  // namespace register_test

@@ -9,9 +9,10 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-class RegisterDelete : public RegisterTest {
+// Each case on the embedded backend and through SQLite's ODBC driver.
+class RegisterDelete : public RegisterTest, public ::testing::WithParamInterface<fx::Backend> {
  protected:
-  RegisterDelete() {
+  RegisterDelete() : RegisterTest(GetParam()) {
     std::string name;
     EXPECT_EQ(obj->uf_timetbl_create(1, 1, name, errmsg), 0) << errmsg;
     store_rows(1, 1, "240301", 1, "240301", "1");  // band 1 on the batch's date
@@ -33,7 +34,7 @@ class RegisterDelete : public RegisterTest {
                  "1|1|240301|9|5", "1|1|240302|1|6", "1|2|240301|1|7", "2|1|240301|1|8"};
 };
 
-TEST_F(RegisterDelete, LineAtABandsEndRemovesThatBandAndTheNext) {
+TEST_P(RegisterDelete, LineAtABandsEndRemovesThatBandAndTheNext) {
   // Padded as a fixed-width system date column would hold it.
   fx::JournalLine l = line("240301", "1000", 1, 1, 1);
   l.sSysDate = "20240301  ";
@@ -44,14 +45,14 @@ TEST_F(RegisterDelete, LineAtABandsEndRemovesThatBandAndTheNext) {
                "2|1|240301|1|8"});
 }
 
-TEST_F(RegisterDelete, LineAfterMidnightRemovesBothPiecesOfItsBand) {
+TEST_P(RegisterDelete, LineAfterMidnightRemovesBothPiecesOfItsBand) {
   fx::add(db, line("240301 ", "0130", 1, 1, 1));  // as the fixed-width column compares
   ASSERT_EQ(remove(), 0) << errmsg;
   expect_left({"1|1|240301|1|1", "1|1|240301|2|2", "1|1|240301|9|5", "1|1|240302|1|6", "1|2|240301|1|7",
                "2|1|240301|1|8"});
 }
 
-TEST_F(RegisterDelete, OnlyTheBatchsLinesInABandCount) {
+TEST_P(RegisterDelete, OnlyTheBatchsLinesInABandCount) {
   fx::JournalLine other = line("240302", "0930", 1, 1, 1);
   other.iToshiNo = 2;  // another batch
   fx::add(db, other);
@@ -68,7 +69,7 @@ TEST_F(RegisterDelete, OnlyTheBatchsLinesInABandCount) {
                "1|2|240301|1|7", "2|1|240301|1|8"});
 }
 
-TEST_F(RegisterDelete, ABatchOverTwoSalesDatesRemovesItsRowsOnBoth) {
+TEST_P(RegisterDelete, ABatchOverTwoSalesDatesRemovesItsRowsOnBoth) {
   store_rows(1, 1, "240302", 3, "240301", "9");  // band 3 after midnight of the next day
   fx::add(db, line("240301", "0930", 1, 1, 1));
   fx::add(db, line("240302 ", "0130", 1, 1, 1));  // sold after midnight, as the fixed-width column holds it
@@ -79,6 +80,9 @@ TEST_F(RegisterDelete, ABatchOverTwoSalesDatesRemovesItsRowsOnBoth) {
   expect_left({"1|1|240301|2|2", "1|1|240301|3|3", "1|1|240301|3|4", "1|1|240301|9|5", "1|1|240302|1|6",
                "1|2|240301|1|7", "2|1|240301|1|8"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterDelete, ::testing::ValuesIn(fx::kBackends),
+                         [](const auto& info) { return fx::to_string(info.param); });
 
 }  // namespace
 }  // namespace register_test

@@ -23,8 +23,10 @@ struct D {
   int toshino = 1;
 };
 
-class RegisterDetail : public RegisterTest {
+// Each case on the embedded backend and through SQLite's ODBC driver.
+class RegisterDetail : public RegisterTest, public ::testing::WithParamInterface<fx::Backend> {
  protected:
+  RegisterDetail() : RegisterTest(GetParam()) {}
   void add(const std::vector<D>& lines) {
     for (const D& d : lines) {
       fx::JournalLine l = line(d.date, d.time, d.tori, d.data, d.teisei);
@@ -46,7 +48,7 @@ class RegisterDetail : public RegisterTest {
   }
 };
 
-TEST_F(RegisterDetail, LinesGroupedPerBandPieceAndSubKind) {
+TEST_P(RegisterDetail, LinesGroupedPerBandPieceAndSubKind) {
   add({
       // Sub-kind 1 whatever the unit price, sub-kind 2 per unit price, others not at all.
       {"240301", "0930", 1, 1, 1, "C1", 1, 100, 100},
@@ -97,7 +99,7 @@ TEST_F(RegisterDetail, LinesGroupedPerBandPieceAndSubKind) {
                                                   "1|240301|1|5|D|0|-20|01|P1|240301"}));
 }
 
-TEST_F(RegisterDetail, SecondRunOfABatchReplacesTheFirst) {
+TEST_P(RegisterDetail, SecondRunOfABatchReplacesTheFirst) {
   add({{"240301", "0930", 1, 1, 1, "C1", 1, 100, 100},
        {"240301", "0930", 2, 1, 1, "R", 1, 100, -100},
        {"240301", "0930", 3, 1, 1, "D", 0, 0, -10},
@@ -123,6 +125,9 @@ TEST_F(RegisterDetail, SecondRunOfABatchReplacesTheFirst) {
   EXPECT_EQ(db.count("dTimeZoneHen"), 0);
   EXPECT_EQ(db.count("dTimeZoneNbk"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterDetail, ::testing::ValuesIn(fx::kBackends),
+                         [](const auto& info) { return fx::to_string(info.param); });
 
 }  // namespace
 }  // namespace register_test

@@ -25,7 +25,7 @@ inline fx::JournalLine line(const char* date, const char* time, int tori, int da
 
 class RegisterTest : public store_test::StoreTest {
  protected:
-  RegisterTest() {
+  explicit RegisterTest(fx::Backend backend = fx::Backend::Sqlite) : StoreTest(backend) {
     db.create_stored_timezone_tables();
     fx::add(db, fx::Store{});
     fx::add(db, fx::Register{.iTenpoCd = 1, .iRegNo = 1});

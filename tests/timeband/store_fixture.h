@@ -12,6 +12,7 @@ namespace store_test {
 
 class StoreTest : public fx::DbTest {
  protected:
+  explicit StoreTest(fx::Backend backend = fx::Backend::Sqlite) : fx::DbTest(backend) {}
   std::unique_ptr<tb::uo_timezome_prt> make() { return std::make_unique<tb::uo_timezome_prt>(host); }
 
   // Text of column 0 of every row, in order.

@@ -12,6 +12,7 @@ namespace stores_test {
 
 class StoresTest : public store_test::StoreTest {
  protected:
+  using store_test::StoreTest::StoreTest;
   std::unique_ptr<tb::uo_timezome_prt2> make2() { return std::make_unique<tb::uo_timezome_prt2>(host); }
 
   // Stores 1 and 2 with registers 1 and 2 each; store 3 deleted, store 4 without registers.

@@ -12,15 +12,17 @@ namespace {
 
 namespace sample = fx::sample;
 
-class StoreListWholeRun : public StoresTest, public ::testing::WithParamInterface<std::int16_t> {
+// Each case on the embedded backend and through SQLite's ODBC driver, under each date basis.
+class StoreListWholeRun : public StoresTest,
+                          public ::testing::WithParamInterface<std::tuple<fx::Backend, std::int16_t>> {
  protected:
-  StoreListWholeRun() {
+  StoreListWholeRun() : StoresTest(std::get<0>(GetParam())) {
     obj = make2();
     std::string error;
     EXPECT_TRUE(sample::build(*db.connect(), error)) << error;
   }
   std::int16_t run_all() {
-    return run(*obj, tb::str_tm_parm2{GetParam(), sample::first_day, sample::last_day, {sample::store, sample::other_store}});
+    return run(*obj, tb::str_tm_parm2{std::get<1>(GetParam()), sample::first_day, sample::last_day, {sample::store, sample::other_store}});
   }
   std::string payment_sum(const char* prefix) {
     std::string s;
@@ -48,7 +50,7 @@ TEST_P(StoreListWholeRun, PaymentColumnsAddUpToTheAmountsAndARepeatedRunGivesThe
                    payment_sum("iTei")),
             0);
   EXPECT_EQ(number("SELECT COUNT(*) FROM tl_base WHERE (" + payment_sum("iTori") + ") IS NULL"), 0);
-  if (GetParam() == 1) {
+  if (std::get<1>(GetParam()) == 1) {
     // Every line of the period lies in one band: the amounts are all normal payment lines of both stores.
     EXPECT_EQ(number("SELECT SUM(iKingaku1) FROM tl_base"),
               number(std::string("SELECT SUM(iKingaku) FROM dRegUriage WHERE iToriKbn = 7 AND iTeiseiKbn = 1 AND "
@@ -61,10 +63,15 @@ TEST_P(StoreListWholeRun, PaymentColumnsAddUpToTheAmountsAndARepeatedRunGivesThe
   ASSERT_EQ(run_all(), 0) << errmsg;
   EXPECT_EQ(snapshot(), first);
   EXPECT_EQ(errmsg, "caller's text");
+  use_backend(other(db.backend()));
+  ASSERT_EQ(run_all(), 0) << errmsg;
+  EXPECT_EQ(snapshot(), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(DateBases, StoreListWholeRun, ::testing::Values(std::int16_t{1}, std::int16_t{2}),
-                         [](const auto& info) { return info.param == 1 ? "SalesDate" : "SettlementDate"; });
+INSTANTIATE_TEST_SUITE_P(DateBases, StoreListWholeRun,
+                         ::testing::Combine(::testing::ValuesIn(fx::kBackends),
+                                            ::testing::Values(std::int16_t{1}, std::int16_t{2})),
+                         fx::backend_and_date_basis_name);
 
 }  // namespace
 }  // namespace stores_test

@@ -16,25 +16,27 @@ namespace sample = fx::sample;
 const std::array<std::string, 4> kTables = {"tb_base", "tb_uri", "tb_hen", "tb_nbk"};
 const std::string kKey = "iTenpoCd, iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime";
 
-class WholeRun : public StoreTest, public ::testing::WithParamInterface<std::int16_t> {
+// Each case on the embedded backend and through SQLite's ODBC driver, under each date basis.
+class WholeRun : public StoreTest, public ::testing::WithParamInterface<std::tuple<fx::Backend, std::int16_t>> {
  protected:
-  WholeRun() {
+  WholeRun() : StoreTest(std::get<0>(GetParam())) {
     obj = make();
     std::string error;
     EXPECT_TRUE(sample::build(*db.connect(), error)) << error;
   }
   std::int16_t run() {
-    return obj->uf_timedata_main(tb::str_tm_parm{GetParam(), sample::first_day, sample::last_day, sample::store},
+    return obj->uf_timedata_main(tb::str_tm_parm{date_basis(), sample::first_day, sample::last_day, sample::store},
                                  kTables[0], kTables[1], kTables[2], kTables[3], errmsg);
   }
   // The journal lines of the sample store that the date basis selects.
   std::string selected() {
     const std::string period = std::string(" BETWEEN '") + sample::first_day + "' AND '" + sample::last_day + "'";
     return "FROM dRegUriage WHERE iTenpoCd = 12 AND " +
-           (GetParam() == 1 ? "sUriageDate" + period
+           (date_basis() == 1 ? "sUriageDate" + period
                             : "sSeisanDate <> '' AND yymmdd_add(sSeisanDate, CASE WHEN sSeisanTime < '0500' "
                               "THEN -1 ELSE 0 END)" + period);
   }
+  static std::int16_t date_basis() { return std::get<1>(GetParam()); }
   std::vector<std::string> snapshot() {
     std::vector<std::string> all;
     for (const std::string& t : kTables)
@@ -98,9 +100,12 @@ TEST_P(WholeRun, FillsFourConsistentTables) {
   EXPECT_GT(number("SELECT COUNT(*) FROM tb_base WHERE sUriageDate = '240301' AND sTmDate = '240229'"), 0);
 }
 
-TEST_P(WholeRun, ARepeatedRunGivesTheSameRows) {
+TEST_P(WholeRun, ARepeatedRunGivesTheSameRowsOnEitherBackend) {
   ASSERT_EQ(run(), 0) << errmsg;
   const std::vector<std::string> first = snapshot();
+  ASSERT_EQ(run(), 0) << errmsg;
+  EXPECT_EQ(snapshot(), first);
+  use_backend(other(db.backend()));
   ASSERT_EQ(run(), 0) << errmsg;
   EXPECT_EQ(snapshot(), first);
 }
@@ -123,10 +128,10 @@ TEST_P(WholeRun, ALateFailureDropsTheBandTables) {
   EXPECT_EQ(db.count("tb_nbk"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DateBases, WholeRun, ::testing::Values(std::int16_t{1}, std::int16_t{2}),
-                         [](const ::testing::TestParamInfo<std::int16_t>& i) {
-                           return i.param == 1 ? std::string("SalesDate") : std::string("SettlementDate");
-                         });
+INSTANTIATE_TEST_SUITE_P(DateBases, WholeRun,
+                         ::testing::Combine(::testing::ValuesIn(fx::kBackends),
+                                            ::testing::Values(std::int16_t{1}, std::int16_t{2})),
+                         fx::backend_and_date_basis_name);
 
 }  // namespace
 }  // namespace store_test

@@ -72,15 +72,15 @@ std::string cursor_select(std::int16_t store, std::string_view date_condition) {
 
 namespace {
 
-std::string text_value(const std::optional<std::string>& v) { return v ? sql_literal(*v) : "NULL"; }
+rt::Value text_value(const std::optional<std::string>& v) { return v ? rt::Value{*v} : rt::Value{}; }
 template <typename T>
-std::string number_value(const std::optional<T>& v) {
-  return v ? std::to_string(*v) : "NULL";
+rt::Value number_value(const std::optional<T>& v) {
+  return v ? rt::Value{std::int64_t{*v}} : rt::Value{};
 }
 
 }  // namespace
 
-std::string insert_row(std::string_view table, const WorkRow& r) {
+std::string insert_row(std::string_view table) {
   std::string s = "INSERT INTO ";
   s += table;
   s += " ( \n";
@@ -90,21 +90,21 @@ std::string insert_row(std::string_view table, const WorkRow& r) {
     s += i + 1 < work_columns.size() ? ", \n" : ") \n";
   }
   s += "VALUES ( \n";
-  const std::string values[] = {
-      text_value(r.sUriageDate),    text_value(r.sUriageTime), number_value(r.iTenpoCd),
-      number_value(r.iRegNo),       number_value(r.ireceiptNo), number_value(r.iMeisaiNo),
-      number_value(r.iBumonCd),     number_value(r.iDataKbn),  number_value(r.iDataKbn2),
-      text_value(r.sCode),          number_value(r.iTanka),    number_value(r.iKingaku),
-      text_value(r.sSystemCd),      number_value(r.iSeisansyaCd), text_value(r.sSyouhinCd),
-      number_value(r.iTeiseiKbn),   text_value(r.sSeisanDate), text_value(r.sSeisanTime),
-      number_value(r.iSuryo),
-  };
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    if (i > 0) s += ",\n";
-    s += values[i];
-  }
+  for (std::size_t i = 0; i < work_columns.size(); ++i) s += i > 0 ? ",\n?" : "?";
   s += ")";
   return s;
+}
+
+std::vector<rt::Value> row_values(const WorkRow& r) {
+  return {
+      text_value(r.sUriageDate),    text_value(r.sUriageTime),    number_value(r.iTenpoCd),
+      number_value(r.iRegNo),       number_value(r.ireceiptNo),   number_value(r.iMeisaiNo),
+      number_value(r.iBumonCd),     number_value(r.iDataKbn),     number_value(r.iDataKbn2),
+      text_value(r.sCode),          number_value(r.iTanka),       number_value(r.iKingaku),
+      text_value(r.sSystemCd),      number_value(r.iSeisansyaCd), text_value(r.sSyouhinCd),
+      number_value(r.iTeiseiKbn),   text_value(r.sSeisanDate),    text_value(r.sSeisanTime),
+      number_value(r.iSuryo),
+  };
 }
 
 namespace {

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "runtime/dialect.h"
+#include "runtime/value.h"
 
 namespace tb::discount {
 
@@ -45,8 +48,10 @@ struct WorkRow {
   std::optional<std::string> sSeisanDate, sSeisanTime;
   std::optional<std::int16_t> iSuryo;
 };
-// INSERT of one row into the work table; a NULL value is written as NULL.
-std::string insert_row(std::string_view table, const WorkRow& row);
+// INSERT of one row into the work table: a '?' for each column, bound to row_values.
+std::string insert_row(std::string_view table);
+// The values of a row in column order; a missing value is NULL.
+std::vector<rt::Value> row_values(const WorkRow& row);
 
 // INSERT ... SELECT of the discount details: the work table grouped per band
 // of the time-band table, both band parts.

@@ -166,6 +166,7 @@ std::int16_t u_create_nebiki_tbl::uf_wktbl_ins(const std::optional<std::string>&
     return li_stat;
   }
 
+  const std::string ls_insert = discount::insert_row(is_tblname);
   std::vector<rt::Value> fetched(18);
   for (;;) {
     tanka_cursor->fetch(fetched);
@@ -192,7 +193,8 @@ std::int16_t u_create_nebiki_tbl::uf_wktbl_ins(const std::optional<std::string>&
     if (!row.sSyouhinCd) row.sSyouhinCd = "";
     if (!row.sSystemCd) row.sSystemCd = "";
 
-    ltrans->execute_immediate(discount::insert_row(is_tblname, row));
+    // The values are bound: whatever the journal holds is copied as it is.
+    ltrans->execute_using(ls_insert, discount::row_values(row));
     if (ltrans->SQLCode != 0) {
       failed(*ltrans);
       host_.ui.MessageBox("", "ワークテーブルのInsertに失敗しました。\n" + ltrans->SQLErrText);
