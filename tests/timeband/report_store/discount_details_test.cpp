@@ -2,7 +2,7 @@
 // unit prices, grouped per band and band part, through a numbered work table.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/report_store/discount_statements.h"
 
 namespace store_test {

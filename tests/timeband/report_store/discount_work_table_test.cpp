@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "runtime/strings.h"
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/report_store/discount_statements.h"
 #include "timeband/report_store/u_create_nebiki_tbl.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/timeband/totals_fixture.h"
+#include "tests/timeband/report_store/totals_fixture.h"
 #include "timeband/report_store/detail_tables.h"
 
 namespace totals_test {

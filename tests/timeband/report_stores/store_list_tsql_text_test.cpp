@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 #include "timeband/common/band_tables.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/store_list.h"

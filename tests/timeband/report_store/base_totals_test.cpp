@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/timeband/totals_fixture.h"
+#include "tests/timeband/report_store/totals_fixture.h"
 #include "timeband/report_store/base_totals.h"
 
 namespace totals_test {
