@@ -173,7 +173,7 @@ TEST_F(DiscountDetails, AFailedCopyFailsTheStepAndTheRun) {
   }
 }
 
-TEST(DiscountStatements, TransactSqlTextOfTheDetails) {
+TEST(DiscountTsqlText, TransactSqlTextOfTheDetails) {
   const std::string w = "WK_NEBIKI_1";
   const std::string b = "mTime_POS_1_12";
   auto block = [&](const std::string& part) {

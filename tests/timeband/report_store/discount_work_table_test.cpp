@@ -315,7 +315,7 @@ TEST_F(WorkTable, TwoLinesWithOneKeyStopTheCopyAfterTheFirst) {
   EXPECT_EQ(db.count(t), 1);
 }
 
-TEST(DiscountStatements, TransactSqlTexts) {
+TEST(DiscountTsqlText, TransactSqlTexts) {
   const rt::Dialect& d = rt::Dialect::transact_sql();
   EXPECT_EQ(tb::discount::create_table(d, "WK_NEBIKI_1"),
             "CREATE TABLE WK_NEBIKI_1 ( \n"
