@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "tests/support/sample_store.h"
 
 namespace store_test {

@@ -1,7 +1,7 @@
 // Sales, returns and discount details of the store-list report.
 #include <gtest/gtest.h>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 
 namespace stores_test {
 namespace {

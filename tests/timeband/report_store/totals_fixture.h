@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/timeband/store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 
 namespace totals_test {
 

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "tests/timeband/totals_fixture.h"
+#include "tests/support/text_helpers.h"
+#include "tests/timeband/report_store/totals_fixture.h"
 #include "timeband/report_store/base_totals.h"
 
 namespace totals_test {
@@ -95,12 +94,7 @@ class BaseTotalsTest : public TotalsTest {
   std::int16_t run(std::int16_t datetype, const char* from, const char* to) {
     return obj->uf_timedata_ins_base(1, "BASE", datetype, std::string(from), std::string(to), err);
   }
-  std::string ini_text() {
-    std::ifstream in(db.dir() / "tolvin.ini", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ini_text() { return fx::read_file(db.dir() / "tolvin.ini"); }
   std::string err = "untouched";
 };
 
@@ -277,7 +271,7 @@ TEST_F(BaseTotalsTest, FailedCommitFailsThePiece) {
   EXPECT_EQ(db.count("BASE"), 0);
 }
 
-TEST(BaseTotalsText, TransactSqlCarriesTheFragments) {
+TEST(BaseTotalsTsqlText, TransactSqlCarriesTheFragments) {
   const std::string cond = " AND ( dRegUriage.sUriageDate BETWEEN '240301' AND '240302') \n";
   const std::string sql =
       tb::base_totals_statement(rt::Dialect::transact_sql(), "BASE", "mTime_POS_1_12", 12, 2, cond, 0);
@@ -298,11 +292,8 @@ TEST(BaseTotalsText, TransactSqlCarriesTheFragments) {
     EXPECT_NE(sql.find(fragment), std::string::npos) << fragment;
   EXPECT_TRUE(sql.starts_with("INSERT INTO BASE"));
   // The condition goes into the key table and each of the 18 aggregate tables.
-  std::size_t conds = 0, joins = 0;
-  for (auto p = sql.find(cond); p != std::string::npos; p = sql.find(cond, p + 1)) ++conds;
-  for (auto p = sql.find("LEFT JOIN"); p != std::string::npos; p = sql.find("LEFT JOIN", p + 1)) ++joins;
-  EXPECT_EQ(conds, 19u);
-  EXPECT_EQ(joins, 18u);
+  EXPECT_EQ(fx::occurrences(sql, cond), 19);
+  EXPECT_EQ(fx::occurrences(sql, "LEFT JOIN"), 18);
   EXPECT_NE(sql.find("dRegUriage.iToriKbn IN (1, 2, 3)"), std::string::npos);
   EXPECT_NE(tb::base_totals_statement(rt::Dialect::transact_sql(), "BASE", "B", 12, 1, cond, 3)
                 .find("dRegUriage.iToriKbn = 7"),

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "runtime/strings.h"
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/report_store/discount_statements.h"
 #include "timeband/report_store/u_create_nebiki_tbl.h"
@@ -315,7 +315,7 @@ TEST_F(WorkTable, TwoLinesWithOneKeyStopTheCopyAfterTheFirst) {
   EXPECT_EQ(db.count(t), 1);
 }
 
-TEST(DiscountStatements, TransactSqlTexts) {
+TEST(DiscountTsqlText, TransactSqlTexts) {
   const rt::Dialect& d = rt::Dialect::transact_sql();
   EXPECT_EQ(tb::discount::create_table(d, "WK_NEBIKI_1"),
             "CREATE TABLE WK_NEBIKI_1 ( \n"

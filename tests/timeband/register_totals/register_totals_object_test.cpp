@@ -1,7 +1,7 @@
 // The register totals object: its band table, its entry and the failures of its steps.
 #include <gtest/gtest.h>
 
-#include "register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 
 namespace register_test {
 namespace {

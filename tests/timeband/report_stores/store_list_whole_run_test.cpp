@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 #include "tests/support/sample_store.h"
 
 namespace stores_test {

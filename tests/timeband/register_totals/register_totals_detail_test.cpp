@@ -1,7 +1,7 @@
 // Detail totals of a register batch's sale, return and discount lines.
 #include <gtest/gtest.h>
 
-#include "register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 
 namespace register_test {
 namespace {

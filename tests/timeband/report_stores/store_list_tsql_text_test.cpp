@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 #include "timeband/common/band_tables.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/store_list.h"
@@ -23,14 +23,14 @@ void expect_fragments(const std::string& sql, const std::vector<std::string>& fr
 
 std::string store_cond() { return tb::store_list_condition(kStores, "dRegUriage.iTenpoCd", "AND "); }
 
-TEST(StoreListText, StoreListConditions) {
+TEST(StoreListTsqlText, StoreListConditions) {
   EXPECT_EQ(store_cond(), " dRegUriage.iTenpoCd IN(3, 12)AND ");
   EXPECT_EQ(tb::store_list_condition({}, "dRegUriage.iTenpoCd", "AND "), "");
   expect_fragments(tb::time_band_fill("mTime_PC", tb::store_list_condition(kStores, "mReg.iTenpoCd", "")),
                    {" mReg.iTenpoCd IN(3, 12)", "mTime.sStartTime > mTime.sEndTime", "'2400'", "'0000'"});
 }
 
-TEST(StoreListText, BaseTotals) {
+TEST(StoreListTsqlText, BaseTotals) {
   const std::string date = tb::date_condition(tsql, std::int16_t{2}, "240301", "240331", "mTimeSeisan_PC");
   const std::string with = tb::stores_base_statement(tsql, "tl_base", "mTime_PC", 2, store_cond(), date, true);
   expect_fragments(
@@ -65,7 +65,7 @@ TEST(StoreListText, BaseTotals) {
                              " WHERE \n ( dRegUriage.iToriKbn = 12 ) AND \n"});
 }
 
-TEST(StoreListText, PaymentBreakdown) {
+TEST(StoreListTsqlText, PaymentBreakdown) {
   const std::string date = tb::date_condition(tsql, std::int16_t{1}, "240301", "240331", "mTimeSeisan_PC");
   const std::string sql = tb::stores_payment_statement(tsql, "tl_base", "mTime_PC", 3, 2, store_cond(), date);
   expect_fragments(
@@ -82,7 +82,7 @@ TEST(StoreListText, PaymentBreakdown) {
   EXPECT_LT(sql.find(")as dTei_kin1 ON"), sql.find(")as dTori_kin2 ON"));
 }
 
-TEST(StoreListText, DetailsAndResultTables) {
+TEST(StoreListTsqlText, DetailsAndResultTables) {
   const std::string nbk = tb::detail_statement(tsql, tb::kDiscountsDetail, "tl_nbk", "mTime_PC", store_cond(), "");
   expect_fragments(nbk, {"( dRegUriage.iToriKbn = 3 )", "dRegUriage.iBumonCd, dRegUriage.sCode, sum(dRegUriage.iSuryo)",
                          "IsNull(dRegUriage.sSystemCd,'')", " dRegUriage.iTenpoCd IN(3, 12)AND (mTime_PC.iSeqNo = 1)"});

@@ -2,7 +2,7 @@
 // unit prices, grouped per band and band part, through a numbered work table.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/report_store/discount_statements.h"
 
 namespace store_test {
@@ -173,7 +173,7 @@ TEST_F(DiscountDetails, AFailedCopyFailsTheStepAndTheRun) {
   }
 }
 
-TEST(DiscountStatements, TransactSqlTextOfTheDetails) {
+TEST(DiscountTsqlText, TransactSqlTextOfTheDetails) {
   const std::string w = "WK_NEBIKI_1";
   const std::string b = "mTime_POS_1_12";
   auto block = [&](const std::string& part) {

@@ -1,7 +1,7 @@
 // The four caller-named result tables.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 
 namespace store_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/report_stores/uo_timezome_prt2.h"
 
 namespace stores_test {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/common/period.h"
 
 namespace store_test {

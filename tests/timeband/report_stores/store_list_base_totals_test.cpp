@@ -2,7 +2,7 @@
 // journals with hand-computed totals.
 #include <gtest/gtest.h>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 
 namespace stores_test {
 namespace {

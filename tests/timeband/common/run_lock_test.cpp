@@ -8,7 +8,7 @@
 #include <functional>
 #include <future>
 
-#include "tests/timeband/register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 #include "timeband/common/run_lock.h"
 #include "timeband/report_stores/uo_timezome_prt2.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/timeband/totals_fixture.h"
+#include "tests/support/text_helpers.h"
+#include "tests/timeband/report_store/totals_fixture.h"
 #include "timeband/report_store/detail_tables.h"
 
 namespace totals_test {
@@ -235,13 +236,8 @@ TEST_F(DetailTablesTest, RunFillsTheBaseAndDetailTables) {
   EXPECT_FALSE(db.table_exists("mTimeSeisanSeisan_TESTPC_1"));
 }
 
-TEST(DetailTablesText, TransactSqlCarriesTheFragments) {
+TEST(DetailTablesTsqlText, TransactSqlCarriesTheFragments) {
   const std::string cond = " AND ( dRegUriage.sUriageDate BETWEEN '240301' AND '240302') \n";
-  const auto count = [](const std::string& s, const std::string& part) {
-    int n = 0;
-    for (auto p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
-    return n;
-  };
   const std::string uri =
       tb::detail_statement(rt::Dialect::transact_sql(), tb::kSalesDetail, "URI", "mTime_POS_1_12", 12, cond);
   EXPECT_TRUE(uri.starts_with("INSERT INTO URI\n("));
@@ -257,14 +253,14 @@ TEST(DetailTablesText, TransactSqlCarriesTheFragments) {
        })
     EXPECT_NE(uri.find(fragment), std::string::npos) << fragment;
   // Four blocks; each writes and groups by the same null-replaced texts.
-  EXPECT_EQ(count(uri, "SELECT "), 4);
-  EXPECT_EQ(count(uri, " UNION \n"), 1);
-  EXPECT_EQ(count(uri, " UNION "), 3);
-  EXPECT_EQ(count(uri, "ISNULL(dRegUriage.sCode,'')"), 8);
-  EXPECT_EQ(count(uri, "IsNull(dRegUriage.sSystemCd,'')"), 8);
-  EXPECT_EQ(count(uri, "IsNull(dRegUriage.sSyouhinCd,'')"), 8);
-  EXPECT_EQ(count(uri, "dRegUriage.iTanka"), 4);  // selected and grouped in the two blocks of sub-kind 2
-  EXPECT_EQ(count(uri, cond), 4);
+  EXPECT_EQ(fx::occurrences(uri, "SELECT "), 4);
+  EXPECT_EQ(fx::occurrences(uri, " UNION \n"), 1);
+  EXPECT_EQ(fx::occurrences(uri, " UNION "), 3);
+  EXPECT_EQ(fx::occurrences(uri, "ISNULL(dRegUriage.sCode,'')"), 8);
+  EXPECT_EQ(fx::occurrences(uri, "IsNull(dRegUriage.sSystemCd,'')"), 8);
+  EXPECT_EQ(fx::occurrences(uri, "IsNull(dRegUriage.sSyouhinCd,'')"), 8);
+  EXPECT_EQ(fx::occurrences(uri, "dRegUriage.iTanka"), 4);  // selected and grouped in the two blocks of sub-kind 2
+  EXPECT_EQ(fx::occurrences(uri, cond), 4);
 
   const std::string hen =
       tb::detail_statement(rt::Dialect::transact_sql(), tb::kReturnsDetail, "HEN", "mTime_POS_1_12", 12, cond);
@@ -273,12 +269,12 @@ TEST(DetailTablesText, TransactSqlCarriesTheFragments) {
   const std::string nbk =
       tb::detail_statement(rt::Dialect::transact_sql(), tb::kDiscountsDetail, "NBK", "mTime_POS_1_12", 12, cond);
   EXPECT_NE(nbk.find("( dRegUriage.iToriKbn = 3 )"), std::string::npos);
-  EXPECT_EQ(count(nbk, "SELECT "), 2);
-  EXPECT_EQ(count(nbk, " UNION \n"), 1);
-  EXPECT_EQ(count(nbk, "iTanka"), 0);
-  EXPECT_EQ(count(nbk, "iDataKbn ="), 0);
-  EXPECT_EQ(count(nbk, "ISNULL("), 0);
-  EXPECT_EQ(count(nbk, "IsNull(dRegUriage.sSystemCd,'')"), 4);
+  EXPECT_EQ(fx::occurrences(nbk, "SELECT "), 2);
+  EXPECT_EQ(fx::occurrences(nbk, " UNION \n"), 1);
+  EXPECT_EQ(fx::occurrences(nbk, "iTanka"), 0);
+  EXPECT_EQ(fx::occurrences(nbk, "iDataKbn ="), 0);
+  EXPECT_EQ(fx::occurrences(nbk, "ISNULL("), 0);
+  EXPECT_EQ(fx::occurrences(nbk, "IsNull(dRegUriage.sSystemCd,'')"), 4);
 }
 
 }  // namespace

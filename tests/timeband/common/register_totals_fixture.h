@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/timeband/store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/common/master_tables.h"
 #include "timeband/register_totals/uo_timezome.h"
 

@@ -1,7 +1,7 @@
 // Base totals of a register batch on a hand-computed journal.
 #include <gtest/gtest.h>
 
-#include "register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 
 namespace register_test {
 namespace {

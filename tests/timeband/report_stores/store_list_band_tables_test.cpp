@@ -1,7 +1,7 @@
 // Band tables of the store-list report: one pair per computer, for the stores of the list.
 #include <gtest/gtest.h>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 
 namespace stores_test {
 namespace {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_helpers.h"
 #include "timeband/register_totals/register_statements.h"
 
 namespace {
+
+using fx::occurrences;
 
 const tb::Batch kBatch{1, 2, "2024'0301", 7};
 const std::string B = "mTime_PC_1_2";
@@ -32,13 +35,7 @@ std::string squeeze(const std::string& s) {
   return out;
 }
 
-int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
-
-TEST(RegisterTotalsTsql, RemovalOfABatchsEarlierTotals) {
+TEST(RegisterTotalsTsqlText, RemovalOfABatchsEarlierTotals) {
   const std::string sql = tb::stored_delete_statement(rt::Dialect::transact_sql(), "dTimeZoneHen", B, kBatch);
   EXPECT_EQ(squeeze(sql),
             squeeze("DELETE FROM dTimeZoneHen WHERE ( dTimeZoneHen.iTenpoCd = 1 ) AND ( dTimeZoneHen.iRegNo = 2 ) "
@@ -51,7 +48,7 @@ TEST(RegisterTotalsTsql, RemovalOfABatchsEarlierTotals) {
                     "AND ( dRegUriage.sSysDate = '2024''0301' ) AND ( dRegUriage.iToshiNo = 7 ))"));
 }
 
-TEST(RegisterTotalsTsql, BaseTotals) {
+TEST(RegisterTotalsTsqlText, BaseTotals) {
   const std::string sql = squeeze(tb::register_base_statement(rt::Dialect::transact_sql(), B, kBatch));
   const std::string filter =
       "dRegUriage.iTenpoCd = 1 AND dRegUriage.iRegNo = 2 AND dRegUriage.sSysDate = '2024''0301' AND "
@@ -116,7 +113,7 @@ TEST(RegisterTotalsTsql, BaseTotals) {
   }
 }
 
-TEST(RegisterTotalsTsql, DetailTotals) {
+TEST(RegisterTotalsTsqlText, DetailTotals) {
   const auto& d = rt::Dialect::transact_sql();
   const std::string uri = squeeze(tb::register_detail_statement(d, tb::kRegisterSales, B, kBatch));
   const std::string nbk = squeeze(tb::register_detail_statement(d, tb::kRegisterDiscounts, B, kBatch));

@@ -2,7 +2,7 @@
 // give nothing.
 #include <gtest/gtest.h>
 
-#include "tests/timeband/register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 #include "timeband/report_stores/uo_timezome_prt2.h"
 
 namespace register_test {

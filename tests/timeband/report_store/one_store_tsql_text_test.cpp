@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "tests/support/fixture.h"
+#include "tests/support/text_helpers.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/report_store/uo_timezome_prt.h"
 
 namespace {
+
+using fx::occurrences;
 
 // Records every statement and answers as a server on which nothing exists yet.
 class TsqlRecorder : public rt::Transaction {
@@ -55,9 +58,9 @@ class TsqlRecorder : public rt::Transaction {
   };
 };
 
-class TsqlText : public ::testing::Test {
+class OneStoreTsqlText : public ::testing::Test {
  protected:
-  TsqlText() : host(ui, rt::Profile(dir.path())) {
+  OneStoreTsqlText() : host(ui, rt::Profile(dir.path())) {
     dir.write("tolvin.ini", "[TBL_Append]\nmTime=-1\nmPrtBumonH=-1\nmPrtBumonM=-1\nmTimeSeisan=-1\n");
     host.g_dbini = "tolvin.ini";
     host.computer_name = [] { return std::string("POS-1"); };
@@ -80,11 +83,6 @@ class TsqlText : public ::testing::Test {
     ADD_FAILURE() << "no statement starts with " << head;
     return none;
   }
-  static int occurrences(const std::string& s, const std::string& part) {
-    int n = 0;
-    for (auto p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
-    return n;
-  }
 
   fx::TempDir dir;
   rt::RecordingUi ui;
@@ -92,7 +90,7 @@ class TsqlText : public ::testing::Test {
   TsqlRecorder* rec = nullptr;
 };
 
-TEST_F(TsqlText, MasterTables) {
+TEST_F(OneStoreTsqlText, MasterTables) {
   tb::uo_timezome_prt obj(host);
   const std::string seed = "'初期設定'";
   std::size_t i = at("DROP TABLE mTime");
@@ -139,7 +137,7 @@ TEST_F(TsqlText, MasterTables) {
   EXPECT_EQ(rec->log.back(), "<COMMIT>");
 }
 
-TEST_F(TsqlText, BandAndResultTables) {
+TEST_F(OneStoreTsqlText, BandAndResultTables) {
   tb::uo_timezome_prt obj(host);
   rec->log.clear();
   std::string err;
@@ -233,7 +231,7 @@ TEST_F(TsqlText, BandAndResultTables) {
                                                 " DROP TABLE mTimeSeisanSeisan_POS_1_12", "<COMMIT>"}));
 }
 
-TEST_F(TsqlText, DateCondition) {
+TEST_F(OneStoreTsqlText, DateCondition) {
   const rt::Dialect& d = rt::Dialect::transact_sql();
   EXPECT_EQ(tb::date_condition(d, 1, "240301", "240331", "S"),
             " AND ( dRegUriage.sUriageDate BETWEEN '240301' AND '240331') \n");

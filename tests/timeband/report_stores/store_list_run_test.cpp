@@ -2,7 +2,7 @@
 // order of the steps, what a failure leaves behind, and destruction.
 #include <gtest/gtest.h>
 
-#include "store_list_fixture.h"
+#include "tests/timeband/report_stores/store_list_fixture.h"
 
 namespace stores_test {
 namespace {

@@ -1,7 +1,7 @@
 // Creation of the master tables when the report object is created.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 
 namespace store_test {
 namespace {

@@ -2,7 +2,7 @@
 // the band's end time counted in the band.
 #include <gtest/gtest.h>
 
-#include "register_totals_fixture.h"
+#include "tests/timeband/common/register_totals_fixture.h"
 
 namespace register_test {
 namespace {

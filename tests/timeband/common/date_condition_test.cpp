@@ -1,7 +1,7 @@
 // The period condition on a small journal, under both date bases.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 #include "timeband/common/date_condition.h"
 
 namespace store_test {

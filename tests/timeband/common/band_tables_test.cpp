@@ -1,7 +1,7 @@
 // The per-computer time-band and settlement-band tables of one store.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/timeband/common/store_fixture.h"
 
 namespace store_test {
 namespace {
