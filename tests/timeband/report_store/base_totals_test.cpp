@@ -64,6 +64,8 @@ const std::vector<Line> kJournal = {
     // Receipt 2 at 1130 lies in bands 1 and 2.
     {"240301", "1130", 1, 2, 1, 2, 1, 1, 70, "240301", "1500"},
     {"240301", "1130", 1, 2, 12, 0, 1, 1, 0, "240301", "1500"},
+    // At band 1's end time: band 2's only.
+    {"240301", "1200", 1, 2, 1, 1, 1, 1, 30, "240301", "1500"},
     // Band 3: before midnight, and after it on the next day.
     {"240301", "2330", 1, 7, 1, 1, 1, 1, 100, "240301", "2359"},
     {"240302", "0130", 1, 8, 1, 1, 1, 1, 90, "240302", "0140"},
@@ -113,8 +115,8 @@ TEST_F(BaseTotalsTest, TotalsPerBandAndKeyFromSalesReturnsAndDiscounts) {
                                // customers 3 + 1; receipts 1 and 2 (two receipts numbered 1 count once);
                                // items 2+1+1+4+1; amounts 200+150-100-20+400+70
                                "1|240301|240301|1|240301|1500|4|2|5|8|60|110|40|1|1|0|0|0|0|0|9|1|700|50",
-                               // receipt 2 counts in band 2 as well
-                               "1|240301|240301|2|240301|1500|1|1|0|0|0|0|0|0|0|0|0|0|0|0|1|0|70|0",
+                               // receipt 2 counts in band 2 as well, with its line at 1200: items 1+1, 70+30
+                               "1|240301|240301|2|240301|1500|1|1|0|0|0|0|0|0|0|0|0|0|0|0|2|0|100|0",
                                "1|240301|240301|3|240301|2359|0|1|0|0|0|0|0|0|0|0|0|0|0|0|1|0|100|0",
                                // after midnight: the business date is the day before
                                "1|240301|240302|3|240302|0140|0|1|0|0|0|0|0|0|0|0|0|0|0|0|1|0|90|0",
@@ -135,7 +137,7 @@ TEST_F(BaseTotalsTest, AmountSourceSwitch) {
     std::vector<std::string> amounts;  // iKingaku1|iKingaku2 in key order
   };
   const Case cases[] = {
-      {"0", {"700|50", "70|0", "100|0", "90|0", "0|300", "0|0"}},
+      {"0", {"700|50", "100|0", "100|0", "90|0", "0|300", "0|0"}},
       // Payment lines only; the quantities still count sales and returns.
       {"1", {"1000|0", "0|0", "0|0", "0|0", "0|0", "500|0"}},
       {"2", {"1000|0", "0|0", "0|0", "0|0", "0|0", "500|0"}},
@@ -150,7 +152,7 @@ TEST_F(BaseTotalsTest, AmountSourceSwitch) {
     EXPECT_EQ(rows("SELECT iKingaku1, iKingaku2 FROM BASE "
                    "ORDER BY iRegNo, sTmDate, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime"),
               c.amounts);
-    EXPECT_EQ(rows("SELECT SUM(iSuryo1), SUM(iSuryo2) FROM BASE"), (std::vector<std::string>{"12|3"}));
+    EXPECT_EQ(rows("SELECT SUM(iSuryo1), SUM(iSuryo2) FROM BASE"), (std::vector<std::string>{"13|3"}));
     EXPECT_EQ(ini_text(), before);
   }
 }
