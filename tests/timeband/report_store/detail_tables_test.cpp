@@ -2,7 +2,7 @@
 
 #include "tests/support/text_helpers.h"
 #include "tests/timeband/report_store/totals_fixture.h"
-#include "timeband/report_store/detail_tables.h"
+#include "timeband/common/detail_tables.h"
 
 namespace totals_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "timeband/common/band_tables.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/store_list.h"
-#include "timeband/report_store/detail_tables.h"
+#include "timeband/common/detail_tables.h"
 #include "timeband/report_stores/stores_statements.h"
 
 namespace stores_test {

@@ -1,4 +1,4 @@
-#include "timeband/report_store/result_tables.h"
+#include "timeband/common/result_tables.h"
 
 #include <array>
 #include <utility>

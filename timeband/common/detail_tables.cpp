@@ -1,13 +1,8 @@
-#include "timeband/report_store/detail_tables.h"
+#include "timeband/common/detail_tables.h"
 
 #include <cctype>
 
-#include "timeband/common/date_condition.h"
-#include "timeband/common/hourglass.h"
 #include "timeband/common/one_pass.h"
-#include "timeband/common/sqlca.h"
-#include "timeband/common/statement_rule.h"
-#include "timeband/report_store/uo_timezome_prt.h"
 
 namespace tb {
 namespace {
@@ -87,10 +82,13 @@ std::string detail_one_pass(const rt::Dialect& d, const DetailKind& kind, const 
 
 }  // namespace
 
+std::string one_store_condition(std::int16_t store) {
+  return "(dRegUriage.iTenpoCd = " + std::to_string(store) + ") AND ";
+}
+
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
                              std::string_view band_tbl, std::int16_t store, std::string_view date_cond) {
-  return detail_statement(d, kind, table, band_tbl, "(dRegUriage.iTenpoCd = " + std::to_string(store) + ") AND ",
-                          date_cond);
+  return detail_statement(d, kind, table, band_tbl, one_store_condition(store), date_cond);
 }
 
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
@@ -114,49 +112,6 @@ std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::
     }
   }
   return sql;
-}
-
-namespace {
-
-std::int16_t fill_detail(rt::Host& host, const DetailKind& kind, const std::string& band_tbl,
-                         const std::string& seisan_tbl, std::int16_t store, const std::string& table,
-                         std::int16_t datetype, const std::optional<std::string>& sdate,
-                         const std::optional<std::string>& edate, std::string& errmsg) {
-  const Hourglass oldpointer(host.ui);
-  rt::Transaction& sqlca = sqlca_of(host);
-  const std::string ls_sqldatejyoken = date_condition(sqlca.dialect(), datetype, sdate, edate, seisan_tbl);
-  const std::string ls_sqlstr = detail_statement(sqlca.dialect(), kind, table, band_tbl, store, ls_sqldatejyoken);
-  return run_statement(sqlca, ls_sqlstr, kind.step_text, errmsg) ? 0 : -1;
-}
-
-}  // namespace
-
-std::int16_t uo_timezome_prt::uf_timedata_ins_uri(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
-                                                  std::int16_t prm_datetype,
-                                                  const std::optional<std::string>& prm_sdate,
-                                                  const std::optional<std::string>& prm_edate,
-                                                  std::string& prm_errmsg) {
-  return fill_detail(host_, kSalesDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
-                     prm_sdate, prm_edate, prm_errmsg);
-}
-
-std::int16_t uo_timezome_prt::uf_timedata_ins_hen(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
-                                                  std::int16_t prm_datetype,
-                                                  const std::optional<std::string>& prm_sdate,
-                                                  const std::optional<std::string>& prm_edate,
-                                                  std::string& prm_errmsg) {
-  return fill_detail(host_, kReturnsDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
-                     prm_sdate, prm_edate, prm_errmsg);
-}
-
-// Not called by the run: the discount table is filled with unit prices by uf_timedata_ins_nebiki2.
-std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
-                                                     std::int16_t prm_datetype,
-                                                     const std::optional<std::string>& prm_sdate,
-                                                     const std::optional<std::string>& prm_edate,
-                                                     std::string& prm_serrmsg) {
-  return fill_detail(host_, kDiscountsDetail, is_time_tbl, is_timeseisan_tbl, prm_itenpocd, prm_tblnm, prm_datetype,
-                     prm_sdate, prm_edate, prm_serrmsg);
 }
 
 }  // namespace tb

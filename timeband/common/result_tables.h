@@ -1,5 +1,5 @@
 #pragma once
-// The four caller-named result tables of the one-store report: the base table
+// The four caller-named result tables of the report objects: the base table
 // (totals per band) and the sales, returns and discount detail tables.
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-// Statements of the detail tables of one store: sales, returns and discounts,
-// one row per group of like lines within one band piece.
+// Statements of the detail tables of both report objects: sales, returns and
+// discounts, one row per group of like lines within one band piece.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,12 +26,15 @@ inline constexpr DetailKind kReturnsDetail{2, true, true, true,
 inline constexpr DetailKind kDiscountsDetail{3, false, false, false,
                                              "時間帯別値引集計データの作成(dTimeZoneNbk)に失敗しました。"};
 
-// The one INSERT of a detail step: both band pieces, each with its blocks, joined by UNION.
-std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
-                             std::string_view band_tbl, std::int16_t store, std::string_view date_cond);
-// The same for the stores that `store_cond` selects: a condition ending in "AND "
-// that stands right before the band-piece condition, or "" for every store.
+// The one INSERT of a detail step for the stores that `store_cond` selects: both
+// band pieces, each with its blocks, joined by UNION. `store_cond` ends in "AND "
+// and stands right before the band-piece condition; "" for every store.
 std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
                              std::string_view band_tbl, std::string_view store_cond, std::string_view date_cond);
+// The store condition of a one-store run.
+std::string one_store_condition(std::int16_t store);
+// The same INSERT for one store.
+std::string detail_statement(const rt::Dialect& d, const DetailKind& kind, std::string_view table,
+                             std::string_view band_tbl, std::int16_t store, std::string_view date_cond);
 
 }  // namespace tb
