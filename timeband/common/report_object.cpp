@@ -144,6 +144,17 @@ std::int16_t ReportObject::fill_step(std::int16_t datetype, const Date& sdate, c
   return 0;
 }
 
+std::int16_t ReportObject::fill_base_totals(std::int16_t datetype, const Date& sdate, const Date& edate,
+                                            const StatementOfPiece& statement, std::string& errmsg) {
+  return fill_step(datetype, sdate, edate, kBaseTotalsStepText,
+                   [&](const rt::Dialect& d, const std::string& date_cond) {
+                     std::vector<std::string> out;
+                     for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) out.push_back(statement(d, date_cond, li_cnt));
+                     return out;
+                   },
+                   errmsg);
+}
+
 std::int16_t ReportObject::fill_detail(const DetailKind& kind, const std::string& store_cond,
                                        const std::string& table, std::int16_t datetype, const Date& sdate,
                                        const Date& edate, std::string& errmsg) {

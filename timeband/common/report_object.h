@@ -93,6 +93,11 @@ class ReportObject {
   [[nodiscard]] std::int16_t fill_step(std::int16_t datetype, const Date& sdate, const Date& edate,
                                        std::string_view step_text, const StatementsOf& statements,
                                        std::string& errmsg);
+  // A base-totals step: one statement per band piece, 1 then 2.
+  using StatementOfPiece =
+      std::function<std::string(const rt::Dialect&, const std::string& date_cond, int piece)>;
+  [[nodiscard]] std::int16_t fill_base_totals(std::int16_t datetype, const Date& sdate, const Date& edate,
+                                              const StatementOfPiece& statement, std::string& errmsg);
   // The detail step of `kind` for the stores that `store_cond` selects.
   [[nodiscard]] std::int16_t fill_detail(const DetailKind& kind, const std::string& store_cond,
                                          const std::string& table, std::int16_t datetype, const Date& sdate,

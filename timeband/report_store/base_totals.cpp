@@ -146,16 +146,12 @@ std::int16_t uo_timezome_prt::uf_timedata_ins_base(std::int16_t prm_itenpocd, co
     host_.profile.SetProfileString(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", std::string("0"));
   }
 
-  // One statement per band piece.
-  return fill_step(prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
-                   [&](const rt::Dialect& d, const std::string& date_cond) {
-                     std::vector<std::string> out;
-                     for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
-                       out.push_back(base_totals_statement(d, prm_tblnm, is_time_tbl, prm_itenpocd, li_cnt,
-                                                           date_cond, li_totalkinzeikomiflg));
-                     return out;
-                   },
-                   prm_serrmsg);
+  return fill_base_totals(prm_datetype, prm_sdate, prm_edate,
+                          [&](const rt::Dialect& d, const std::string& date_cond, int piece) {
+                            return base_totals_statement(d, prm_tblnm, is_time_tbl, prm_itenpocd, piece, date_cond,
+                                                         li_totalkinzeikomiflg);
+                          },
+                          prm_serrmsg);
 }
 
 }  // namespace tb

@@ -94,17 +94,13 @@ std::int16_t uo_timezome_prt2::uf_timetbl_create(const Stores& prm_itenpocd, std
 std::int16_t uo_timezome_prt2::uf_timedata_ins_base(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                                     std::int16_t prm_datetype, const Date& prm_sdate,
                                                     const Date& prm_edate, std::string& prm_serrmsg) {
-  // One statement per band piece.
   const std::string store_cond = fill_condition(prm_itenpocd);
-  return fill_step(prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
-                   [&](const rt::Dialect& d, const std::string& date_cond) {
-                     std::vector<std::string> out;
-                     for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
-                       out.push_back(stores_base_statement(d, prm_tblnm, is_time_tbl, li_cnt, store_cond, date_cond,
-                                                           ii_ini_glu != 0));
-                     return out;
-                   },
-                   prm_serrmsg);
+  return fill_base_totals(prm_datetype, prm_sdate, prm_edate,
+                          [&](const rt::Dialect& d, const std::string& date_cond, int piece) {
+                            return stores_base_statement(d, prm_tblnm, is_time_tbl, piece, store_cond, date_cond,
+                                                         ii_ini_glu != 0);
+                          },
+                          prm_serrmsg);
 }
 
 std::int16_t uo_timezome_prt2::uf_timedata_ins_base_siharai(const Stores& prm_itenpocd, const std::string& prm_tblnm,
