@@ -271,9 +271,11 @@ void TempDb::create_stored_timezone_tables() const {
     cols.push_back(column("iSeisansyaCd", "smallint", false));
     cols.push_back(column("sSyouhinCd", "char(13)", false));
     cols.push_back(column("sTmDate", "char(6)", true));
-    const std::string key = std::string("iTenpoCd, iRegNo, iTeiseiKbn, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
-                                        "iDataKbn, iDataKbn2, iBumonCd, sCode, ") +
-                            (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate";
+    // Led by the key columns of every stored row, so that a batch's delete
+    // finds its sales dates without reading the register's other rows.
+    const std::string key = std::string("iTenpoCd, iRegNo, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, sTmDate, "
+                                        "iTeiseiKbn, iDataKbn, iDataKbn2, iBumonCd, sCode, ") +
+                            (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd";
     for (const char* name : with_tanka ? std::vector<const char*>{"dTimeZoneUri", "dTimeZoneHen"}
                                        : std::vector<const char*>{"dTimeZoneNbk"}) {
       exec(table(name, cols));
