@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -47,17 +48,21 @@ struct Db {
   bool open = false;
 };
 
+// A prepared statement, finalized on every path out of its owner's scope.
+struct Finalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
 void set_db_error(Transaction& t, sqlite3* db) { t.set_error(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
 class SqliteCursor : public ReadAheadCursor {
  public:
-  SqliteCursor(Transaction& t, std::shared_ptr<Db> db, sqlite3_stmt* st)
-      : ReadAheadCursor(t), db_(std::move(db)), st_(st) {}
-  ~SqliteCursor() override { sqlite3_finalize(st_); }
+  SqliteCursor(Transaction& t, std::shared_ptr<Db> db, Statement st)
+      : ReadAheadCursor(t), db_(std::move(db)), st_(std::move(st)) {}
 
   void close() override {
-    sqlite3_finalize(st_);
-    st_ = nullptr;
+    st_.reset();
     forget_rows();
     t_.set_ok();
   }
@@ -66,9 +71,9 @@ class SqliteCursor : public ReadAheadCursor {
   bool is_open() const override { return st_ && db_->open; }
 
   Step step(std::vector<Value>& row) override {
-    const int rc = sqlite3_step(st_);
+    const int rc = sqlite3_step(st_.get());
     if (rc == SQLITE_ROW) {
-      row = row_values(st_);
+      row = row_values(st_.get());
       return Step::Row;
     }
     if (rc == SQLITE_DONE) return Step::End;
@@ -77,7 +82,7 @@ class SqliteCursor : public ReadAheadCursor {
   }
 
   std::shared_ptr<Db> db_;
-  sqlite3_stmt* st_;
+  Statement st_;
 };
 
 class SqliteConnection : public Connection {
@@ -101,23 +106,19 @@ class SqliteConnection : public Connection {
   void execute_immediate(Transaction& t, const std::string& sql) override { execute_using(t, sql, {}); }
 
   void execute_using(Transaction& t, const std::string& sql, const std::vector<Value>& params) override {
-    sqlite3_stmt* st = prepare(t, sql);
+    const Statement st = prepare(t, sql);
     if (!st) return;
     // A text run without values leaves any '?' in it unbound (NULL), as it always did.
-    if ((!params.empty() && !bind(t, st, params)) || !begin_if_writing(t, st)) {
-      sqlite3_finalize(st);
-      return;
-    }
+    if ((!params.empty() && !bind(t, st.get(), params)) || !begin_if_writing(t, st.get())) return;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
     if (rc == SQLITE_DONE) {
       t.set_ok();
-      t.SQLNRows = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes(db());
+      t.SQLNRows = sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes(db());
     } else {
       set_db_error(t, db());
     }
-    sqlite3_finalize(st);
   }
 
   void commit(Transaction& t) override { end_transaction(t, "COMMIT"); }
@@ -125,15 +126,11 @@ class SqliteConnection : public Connection {
 
   void select_into(Transaction& t, const std::string& sql, const std::vector<Value>& params,
                    std::vector<Value>& into) override {
-    sqlite3_stmt* st = prepare(t, sql);
-    if (!st) return;
-    if (!bind(t, st, params) || !begin_if_writing(t, st)) {
-      sqlite3_finalize(st);
-      return;
-    }
-    const int rc = sqlite3_step(st);
+    const Statement st = prepare(t, sql);
+    if (!st || !bind(t, st.get(), params) || !begin_if_writing(t, st.get())) return;
+    const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) {
-      into = row_values(st);
+      into = row_values(st.get());
       t.set_ok();
       t.SQLNRows = 1;
     } else if (rc == SQLITE_DONE) {
@@ -142,17 +139,12 @@ class SqliteConnection : public Connection {
     } else {
       set_db_error(t, db());
     }
-    sqlite3_finalize(st);
   }
 
   std::unique_ptr<Cursor> open_cursor(Transaction& t, const std::string& sql) override {
-    sqlite3_stmt* st = prepare(t, sql);
-    if (!st) return nullptr;
-    if (!begin_if_writing(t, st)) {
-      sqlite3_finalize(st);
-      return nullptr;
-    }
-    auto cursor = std::make_unique<SqliteCursor>(t, db_, st);
+    Statement st = prepare(t, sql);
+    if (!st || !begin_if_writing(t, st.get())) return nullptr;
+    auto cursor = std::make_unique<SqliteCursor>(t, db_, std::move(st));
     if (!cursor->prime()) return nullptr;
     t.set_ok();
     return cursor;
@@ -177,14 +169,16 @@ class SqliteConnection : public Connection {
 
   // Prepares the one statement of `sql`; nullptr with the outcome set otherwise.
   // An empty text succeeds and does nothing.
-  sqlite3_stmt* prepare(Transaction& t, const std::string& sql) {
+  Statement prepare(Transaction& t, const std::string& sql) {
     if (sql.find('\0') != std::string::npos || sql.size() >= INT_MAX) {
       t.set_error(SQLITE_ERROR, "statement text holds a NUL character");
       return nullptr;
     }
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db(), sql.c_str(), static_cast<int>(sql.size()) + 1, &st, &tail) != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v2(db(), sql.c_str(), static_cast<int>(sql.size()) + 1, &raw, &tail);
+    Statement st(raw);
+    if (rc != SQLITE_OK) {
       set_db_error(t, db());
       return nullptr;
     }
@@ -194,7 +188,6 @@ class SqliteConnection : public Connection {
       return nullptr;
     }
     if (tail && !only_blanks_and_comments(tail)) {
-      sqlite3_finalize(st);
       t.set_error(SQLITE_ERROR, "statement text holds more than one statement");
       return nullptr;
     }
@@ -297,14 +290,13 @@ std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& pa
   }
   if (!is_memory(path)) {
     // WAL lets the second connection write while the first reads through a cursor.
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode=WAL", -1, &st, nullptr) != SQLITE_OK ||
-        sqlite3_step(st) != SQLITE_ROW) {
+    sqlite3_stmt* raw = nullptr;
+    const int wal = sqlite3_prepare_v2(h, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
+    const Statement st(raw);
+    if (wal != SQLITE_OK || sqlite3_step(st.get()) != SQLITE_ROW) {
       set_db_error(t, h);
-      sqlite3_finalize(st);
       return nullptr;
     }
-    sqlite3_finalize(st);
   }
   t.set_ok();
   return conn;

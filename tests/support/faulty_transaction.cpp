@@ -16,6 +16,15 @@ Fault& FaultPlan::fail(Op op, std::int32_t code, std::string message, int nth) {
   return add(Fault{op, "", nth, code, std::move(message), "", 0});
 }
 
+void FaultPlan::around_statement(std::string match, std::function<void()> before, std::function<void()> after) {
+  arounds_.push_back({std::move(match), std::move(before), std::move(after)});
+}
+
+void FaultPlan::run_around(std::string_view text, bool after) const {
+  for (const Around& a : arounds_)
+    if (text.find(a.match) != std::string_view::npos && (after ? a.after : a.before)) (after ? a.after : a.before)();
+}
+
 const Fault* FaultPlan::hit(Op op, std::string_view on, std::string_view text) {
   const Fault* fired = nullptr;
   for (Fault& f : faults_) {
@@ -91,14 +100,18 @@ void FaultyTransaction::disconnect() {
 
 void FaultyTransaction::execute_immediate(const std::string& sql) {
   if (inject(Op::Execute, sql)) return;
+  plan_->run_around(sql, false);
   Transaction::execute_immediate(sql);
   record(Op::Execute, sql, false);
+  plan_->run_around(sql, true);
 }
 
 void FaultyTransaction::execute_using(const std::string& sql, const std::vector<rt::Value>& params) {
   if (inject(Op::Execute, sql)) return;
+  plan_->run_around(sql, false);
   Transaction::execute_using(sql, params);
   record(Op::Execute, sql, false);
+  plan_->run_around(sql, true);
 }
 
 void FaultyTransaction::commit() {

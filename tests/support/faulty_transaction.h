@@ -3,6 +3,7 @@
 // a chosen code and message, for the failure paths SQLite cannot be made to reach.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,10 +41,18 @@ class FaultPlan {
   Fault& add(Fault f);
   Fault& fail_statement(std::string match, std::int32_t code, std::string message, int nth = 0);
   Fault& fail(Op op, std::int32_t code, std::string message, int nth = 0);
-  void clear() { faults_.clear(); }
+  // Runs `before` and `after` (either may be empty) around every EXECUTE whose
+  // text holds `match`; the statement itself runs as usual.
+  void around_statement(std::string match, std::function<void()> before, std::function<void()> after);
+  void clear() {
+    faults_.clear();
+    arounds_.clear();
+  }
 
   // The fault that fires for this call, or nullptr; counts the call.
   const Fault* hit(Op op, std::string_view on, std::string_view text);
+  // Runs the actions of `text` that come before it, or after it.
+  void run_around(std::string_view text, bool after) const;
 
   std::vector<Call> calls;
   // Texts of the statements executed (EXECUTE IMMEDIATE) on transaction `on` ("" every one).
@@ -52,6 +61,11 @@ class FaultPlan {
 
  private:
   std::deque<Fault> faults_;
+  struct Around {
+    std::string match;
+    std::function<void()> before, after;
+  };
+  std::vector<Around> arounds_;
 };
 
 class FaultyTransaction : public rt::Transaction {

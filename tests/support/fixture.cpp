@@ -156,9 +156,8 @@ bool TempDb::table_exists(const std::string& name) const {
 
 namespace {
 
-// "name type [COLLATE ..] NULL|NOT NULL [CHECK ..]" as the SQLite dialect declares it.
-std::string column(const std::string& name, const std::string& type, bool not_null) {
-  const rt::Dialect& d = rt::Dialect::sqlite();
+// "name type [COLLATE ..] NULL|NOT NULL [CHECK ..]" as dialect `d` declares it.
+std::string column(const rt::Dialect& d, const std::string& name, const std::string& type, bool not_null) {
   std::string s = "    " + name + " " + type;
   if (type.find("char") != std::string::npos) s += " " + d.collate();
   s += not_null ? " NOT NULL" : " NULL";
@@ -166,8 +165,8 @@ std::string column(const std::string& name, const std::string& type, bool not_nu
   return s;
 }
 
-std::string table(const std::string& name, const std::vector<std::string>& columns) {
-  std::string s = "CREATE TABLE " + name + " (\n";
+std::string table(const rt::Dialect& d, const std::string& name, const std::vector<std::string>& columns) {
+  std::string s = "CREATE TABLE " + d.owner() + name + " (\n";
   for (std::size_t i = 0; i < columns.size(); ++i) s += columns[i] + (i + 1 < columns.size() ? ",\n" : "\n");
   return s + ")";
 }
@@ -184,93 +183,97 @@ using fx::literal;
 
 }  // namespace
 
-void TempDb::create_source_tables() const {
+std::vector<std::string> source_table_ddl(const rt::Dialect& d) {
+  std::vector<std::string> out;
   // No key on the journal: the system must cope with lines that repeat one.
-  exec(table("dRegUriage", {
-                               column("sUriageDate", "char(6)", true),
-                               column("sUriageTime", "char(4)", true),
-                               column("iTenpoCd", "smallint", true),
-                               column("iRegNo", "smallint", true),
-                               column("ireceiptNo", "smallint", true),
-                               column("iMeisaiNo", "smallint", true),
-                               column("iToriKbn", "int", true),
-                               column("iDataKbn", "smallint", false),
-                               column("iDataKbn2", "smallint", false),
-                               column("iTeiseiKbn", "smallint", false),
-                               column("iBumonCd", "smallint", false),
-                               column("sCode", "char(13)", false),
-                               column("iTanka", "int", false),
-                               column("iKingaku", "int", false),
-                               column("iSuryo", "smallint", false),
-                               column("sSystemCd", "char(2)", false),
-                               column("iSeisansyaCd", "smallint", false),
-                               column("sSyouhinCd", "char(13)", false),
-                               column("sSeisanDate", "char(6)", false),
-                               column("sSeisanTime", "char(4)", false),
-                               column("sSysDate", "char(10)", false),
-                               column("iToshiNo", "int", false),
+  out.push_back(table(d, "dRegUriage", {
+                               column(d, "sUriageDate", "char(6)", true),
+                               column(d, "sUriageTime", "char(4)", true),
+                               column(d, "iTenpoCd", "smallint", true),
+                               column(d, "iRegNo", "smallint", true),
+                               column(d, "ireceiptNo", "smallint", true),
+                               column(d, "iMeisaiNo", "smallint", true),
+                               column(d, "iToriKbn", "int", true),
+                               column(d, "iDataKbn", "smallint", false),
+                               column(d, "iDataKbn2", "smallint", false),
+                               column(d, "iTeiseiKbn", "smallint", false),
+                               column(d, "iBumonCd", "smallint", false),
+                               column(d, "sCode", "char(13)", false),
+                               column(d, "iTanka", "int", false),
+                               column(d, "iKingaku", "int", false),
+                               column(d, "iSuryo", "smallint", false),
+                               column(d, "sSystemCd", "char(2)", false),
+                               column(d, "iSeisansyaCd", "smallint", false),
+                               column(d, "sSyouhinCd", "char(13)", false),
+                               column(d, "sSeisanDate", "char(6)", false),
+                               column(d, "sSeisanTime", "char(4)", false),
+                               column(d, "sSysDate", "char(10)", false),
+                               column(d, "iToshiNo", "int", false),
                            }));
-  exec("CREATE INDEX IX_dRegUriage ON dRegUriage (iTenpoCd, iRegNo, sUriageDate, sUriageTime, ireceiptNo)");
+  out.push_back("CREATE INDEX IX_dRegUriage ON " + d.owner() +
+                "dRegUriage (iTenpoCd, iRegNo, sUriageDate, sUriageTime, ireceiptNo)");
   // No iKingaku here: the unpaid-amount source names that column without a table.
-  exec(table("dRegGluM", {
-                             column("sUriageDate", "char(6)", true),
-                             column("sUriageTime", "char(4)", true),
-                             column("iTenpoCd", "smallint", true),
-                             column("iRegNo", "smallint", true),
-                             column("ireceiptNo", "smallint", true),
-                             column("sGluNo", "char(10)", true),
-                             column("sMeisaiUriageDate", "char(6)", true),
-                             column("sMeisaiUriageTime", "char(4)", true),
-                             column("iMeisaiTenpoCd", "smallint", true),
-                             column("iMeisaiRegNo", "smallint", true),
-                             column("iMeisaireceiptNo", "smallint", true),
+  out.push_back(table(d, "dRegGluM", {
+                             column(d, "sUriageDate", "char(6)", true),
+                             column(d, "sUriageTime", "char(4)", true),
+                             column(d, "iTenpoCd", "smallint", true),
+                             column(d, "iRegNo", "smallint", true),
+                             column(d, "ireceiptNo", "smallint", true),
+                             column(d, "sGluNo", "char(10)", true),
+                             column(d, "sMeisaiUriageDate", "char(6)", true),
+                             column(d, "sMeisaiUriageTime", "char(4)", true),
+                             column(d, "iMeisaiTenpoCd", "smallint", true),
+                             column(d, "iMeisaiRegNo", "smallint", true),
+                             column(d, "iMeisaireceiptNo", "smallint", true),
                          }));
-  exec(table("mTenpo", {
-                           column("iTenpoCd", "smallint", true),
-                           column("sTenpoNm1", "char(40)", false),
-                           column("sTenpoNm2", "char(40)", false),
-                           column("iDelFlg", "smallint", true),
+  out.push_back(table(d, "mTenpo", {
+                           column(d, "iTenpoCd", "smallint", true),
+                           column(d, "sTenpoNm1", "char(40)", false),
+                           column(d, "sTenpoNm2", "char(40)", false),
+                           column(d, "iDelFlg", "smallint", true),
                            "    PRIMARY KEY (iTenpoCd)",
                        }));
-  exec(table("mReg", {
-                         column("iTenpoCd", "smallint", true),
-                         column("iRegNo", "smallint", true),
-                         column("iDelFlg", "smallint", true),
+  out.push_back(table(d, "mReg", {
+                         column(d, "iTenpoCd", "smallint", true),
+                         column(d, "iRegNo", "smallint", true),
+                         column(d, "iDelFlg", "smallint", true),
                          "    PRIMARY KEY (iTenpoCd, iRegNo)",
                      }));
+  return out;
 }
 
-void TempDb::create_stored_timezone_tables() const {
+std::vector<std::string> stored_timezone_table_ddl(const rt::Dialect& d) {
+  std::vector<std::string> out;
   std::vector<std::string> base = {
-      column("iTenpoCd", "smallint", true),   column("iRegNo", "smallint", true),
-      column("sUriageDate", "char(6)", true), column("iTimeNo", "smallint", true),
-      column("sSeisanDate", "char(6)", false), column("sSeisanTime", "char(4)", false),
+      column(d, "iTenpoCd", "smallint", true),   column(d, "iRegNo", "smallint", true),
+      column(d, "sUriageDate", "char(6)", true), column(d, "iTimeNo", "smallint", true),
+      column(d, "sSeisanDate", "char(6)", false), column(d, "sSeisanTime", "char(4)", false),
   };
   for (const char* total : {"iKyakuSu1", "iToriKenSu1", "iUchiZei1", "iSotoZei1", "iUchiZeiSyoukei1",
                             "iSotoZeiSyoukei1", "iHikaZeiSyoukei1", "iKyakuSu2", "iToriKenSu2", "iUchiZei2",
                             "iSotoZei2", "iUchiZeiSyoukei2", "iSotoZeiSyoukei2", "iHikaZeiSyoukei2", "iSuryo1",
                             "iSuryo2", "iKingaku1", "iKingaku2"})
-    base.push_back(column(total, "int", true));
-  base.push_back(column("sTmDate", "char(6)", true));
-  exec(table("dTimeZoneBase", base));
-  exec("CREATE UNIQUE INDEX UX_dTimeZoneBase ON dTimeZoneBase "
+    base.push_back(column(d, total, "int", true));
+  base.push_back(column(d, "sTmDate", "char(6)", true));
+  out.push_back(table(d, "dTimeZoneBase", base));
+  out.push_back("CREATE UNIQUE INDEX UX_dTimeZoneBase ON " + d.owner() + "dTimeZoneBase "
        "(iTenpoCd, iRegNo, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, sTmDate)");
 
   for (const bool with_tanka : {true, false}) {
     std::vector<std::string> cols = {
-        column("iTenpoCd", "smallint", true),    column("iRegNo", "smallint", true),
-        column("iTeiseiKbn", "smallint", false), column("sUriageDate", "char(6)", true),
-        column("iTimeNo", "smallint", true),     column("sSeisanDate", "char(6)", false),
-        column("sSeisanTime", "char(4)", false), column("iDataKbn", "smallint", false),
-        column("iDataKbn2", "smallint", false),  column("iBumonCd", "smallint", false),
-        column("sCode", "char(13)", false),      column("iSuryo", "int", false),
+        column(d, "iTenpoCd", "smallint", true),    column(d, "iRegNo", "smallint", true),
+        column(d, "iTeiseiKbn", "smallint", false), column(d, "sUriageDate", "char(6)", true),
+        column(d, "iTimeNo", "smallint", true),     column(d, "sSeisanDate", "char(6)", false),
+        column(d, "sSeisanTime", "char(4)", false), column(d, "iDataKbn", "smallint", false),
+        column(d, "iDataKbn2", "smallint", false),  column(d, "iBumonCd", "smallint", false),
+        column(d, "sCode", "char(13)", false),      column(d, "iSuryo", "int", false),
     };
-    if (with_tanka) cols.push_back(column("iTanka", "int", false));
-    cols.push_back(column("iKingaku", "int", false));
-    cols.push_back(column("sSystemCd", "char(2)", false));
-    cols.push_back(column("iSeisansyaCd", "smallint", false));
-    cols.push_back(column("sSyouhinCd", "char(13)", false));
-    cols.push_back(column("sTmDate", "char(6)", true));
+    if (with_tanka) cols.push_back(column(d, "iTanka", "int", false));
+    cols.push_back(column(d, "iKingaku", "int", false));
+    cols.push_back(column(d, "sSystemCd", "char(2)", false));
+    cols.push_back(column(d, "iSeisansyaCd", "smallint", false));
+    cols.push_back(column(d, "sSyouhinCd", "char(13)", false));
+    cols.push_back(column(d, "sTmDate", "char(6)", true));
     // Led by the key columns of every stored row, so that a batch's delete
     // finds its sales dates without reading the register's other rows.
     const std::string key = std::string("iTenpoCd, iRegNo, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, sTmDate, "
@@ -278,10 +281,19 @@ void TempDb::create_stored_timezone_tables() const {
                             (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd";
     for (const char* name : with_tanka ? std::vector<const char*>{"dTimeZoneUri", "dTimeZoneHen"}
                                        : std::vector<const char*>{"dTimeZoneNbk"}) {
-      exec(table(name, cols));
-      exec("CREATE UNIQUE INDEX UX_" + std::string(name) + " ON " + name + " (" + key + ")");
+      out.push_back(table(d, name, cols));
+      out.push_back("CREATE UNIQUE INDEX UX_" + std::string(name) + " ON " + d.owner() + name + " (" + key + ")");
     }
   }
+  return out;
+}
+
+void TempDb::create_source_tables() const {
+  for (const std::string& sql : source_table_ddl(rt::Dialect::sqlite())) exec(sql);
+}
+
+void TempDb::create_stored_timezone_tables() const {
+  for (const std::string& sql : stored_timezone_table_ddl(rt::Dialect::sqlite())) exec(sql);
 }
 
 std::string literal(const std::optional<std::string>& s) {

@@ -97,6 +97,12 @@ class TempDb {
   std::unique_ptr<rt::Transaction> admin_;
 };
 
+// The statements that create dRegUriage, dRegGluM, mTenpo and mReg, and the
+// stored time-band tables with their unique indexes, in dialect `d` (on
+// Transact-SQL under dbo with the server's collation, as an installation has them).
+std::vector<std::string> source_table_ddl(const rt::Dialect& d);
+std::vector<std::string> stored_timezone_table_ddl(const rt::Dialect& d);
+
 // One journal line of dRegUriage; the defaults make a settled normal sale.
 struct JournalLine {
   std::string sUriageDate = "240301";

@@ -3,11 +3,7 @@
 #include <vector>
 
 #include "runtime/strings.h"
-#include "timeband/common/date_condition.h"
-#include "timeband/common/hourglass.h"
 #include "timeband/common/one_pass.h"
-#include "timeband/common/sqlca.h"
-#include "timeband/common/statement_rule.h"
 #include "timeband/report_store/uo_timezome_prt.h"
 
 namespace tb {
@@ -164,11 +160,8 @@ std::string base_totals_statement(const rt::Dialect& d, std::string_view table, 
 }
 
 std::int16_t uo_timezome_prt::uf_timedata_ins_base(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
-                                                   std::int16_t prm_datetype,
-                                                   const std::optional<std::string>& prm_sdate,
-                                                   const std::optional<std::string>& prm_edate,
-                                                   std::string& prm_serrmsg) {
-  const Hourglass oldpointer(host_.ui);
+                                                   std::int16_t prm_datetype, const Date& prm_sdate,
+                                                   const Date& prm_edate, std::string& prm_serrmsg) {
   host_.g_dbini = "tolvin.ini";
   host_.g_csvini = "tolvin_csv.ini";
 
@@ -181,15 +174,16 @@ std::int16_t uo_timezome_prt::uf_timedata_ins_base(std::int16_t prm_itenpocd, co
     host_.profile.SetProfileString(ini, "KVT_URI_SYUKEI_PRT", "TOTAL_KIN_ZEIKOMI", std::string("0"));
   }
 
-  rt::Transaction& sqlca = sqlca_of(host_);
-  const std::string ls_sqldatejyoken =
-      date_condition(sqlca.dialect(), prm_datetype, prm_sdate, prm_edate, is_timeseisan_tbl);
-  for (int li_cnt = 1; li_cnt <= 2; ++li_cnt) {
-    const std::string ls_sqlstr = base_totals_statement(sqlca.dialect(), prm_tblnm, is_time_tbl, prm_itenpocd, li_cnt,
-                                                        ls_sqldatejyoken, li_totalkinzeikomiflg);
-    if (!run_statement(sqlca, ls_sqlstr, kBaseTotalsStepText, prm_serrmsg)) return -1;
-  }
-  return 0;
+  // One statement per band piece.
+  return fill_step(prm_datetype, prm_sdate, prm_edate, kBaseTotalsStepText,
+                   [&](const rt::Dialect& d, const std::string& date_cond) {
+                     std::vector<std::string> out;
+                     for (int li_cnt = 1; li_cnt <= 2; ++li_cnt)
+                       out.push_back(base_totals_statement(d, prm_tblnm, is_time_tbl, prm_itenpocd, li_cnt,
+                                                           date_cond, li_totalkinzeikomiflg));
+                     return out;
+                   },
+                   prm_serrmsg);
 }
 
 }  // namespace tb

@@ -8,8 +8,6 @@
 
 namespace tb {
 
-inline constexpr std::string_view kBaseTotalsStepText = "時間帯別集計データの作成(dTimeZoneBase)に失敗しました。";
-
 // INSERT of the totals of band piece `piece` (1 or 2) into `table`.
 // band_tbl: the per-computer time-band table; date_cond: the date-basis
 // condition (begins with " AND"); amount_switch: 0 takes the amounts from sale,

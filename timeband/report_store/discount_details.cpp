@@ -1,9 +1,9 @@
 // Discount details with unit prices: the last step of a one-store run.
 #include "runtime/strings.h"
+#include "timeband/common/detail_tables.h"
 #include "timeband/common/hourglass.h"
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
-#include "timeband/report_store/detail_tables.h"
 #include "timeband/report_store/discount_statements.h"
 #include "timeband/report_store/u_create_nebiki_tbl.h"
 #include "timeband/report_store/uo_timezome_prt.h"
@@ -12,8 +12,7 @@ namespace tb {
 
 std::int16_t uo_timezome_prt::uf_timedata_ins_nebiki2(std::int16_t prm_itenpocd, const std::string& prm_tblnm,
                                                       std::int16_t prm_datetype,
-                                                      const std::optional<std::string>& prm_sdate,
-                                                      const std::optional<std::string>& prm_edate,
+                                                      const Date& prm_sdate, const Date& prm_edate,
                                                       std::string& prm_serrmsg) {
   const Hourglass oldpointer(host_.ui);
   u_create_nebiki_tbl luo_create_nebiki_tbl(host_);

@@ -5,7 +5,7 @@
 
 #include "timeband/common/ddl.h"
 #include "timeband/common/one_pass.h"
-#include "timeband/report_store/result_tables.h"
+#include "timeband/common/result_tables.h"
 
 namespace tb {
 namespace {

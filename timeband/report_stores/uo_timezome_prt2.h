@@ -1,41 +1,25 @@
 #pragma once
 // Time-band report tables of a list of stores for one period.
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/host.h"
+#include "timeband/common/report_object.h"
 #include "timeband/report_stores/str_tm_parm2.h"
 
 namespace tb {
 
-class uo_timezome_prt2 {
+class uo_timezome_prt2 : public ReportObject {
  public:
   // Create event: runs the constructor (uf_temp_init, uf_tbl_create, the unpaid-amount switch).
   explicit uo_timezome_prt2(rt::Host& host);
   // Destroy event: drops the two band tables of this computer.
   ~uo_timezome_prt2();
-  uo_timezome_prt2(const uo_timezome_prt2&) = delete;
-  uo_timezome_prt2& operator=(const uo_timezome_prt2&) = delete;
 
-  using Stores = std::vector<std::int16_t>;
-  using Date = std::optional<std::string>;
-
-  // Functions in declaration order.
-  std::int16_t uf_temp_init();
-  [[nodiscard]] std::int16_t uf_timetbl_insert(std::int16_t prm_itenpocd, std::int16_t prm_irejino, const std::string& prm_ssysdate,
-                                 std::int32_t prm_ltoshino, std::string& prm_errmsg);
-  [[nodiscard]] std::int16_t uf_timedata_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
-                                  const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
-                                  std::string& prm_serrmsg);
-  [[nodiscard]] std::int16_t uf_timetbl_delete(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
-                                 const std::string& prm_tblnm_hen, const std::string& prm_tblnm_nbk,
-                                 std::string& prm_serrmsg);
+  // Functions in declaration order, without those of ReportObject.
   [[nodiscard]] std::int16_t uf_timedata_create(const std::string& prm_tblnm_base, const std::string& prm_tblnm_uri,
                                   const std::string& prm_tblnm_hen, const std::string& prm_tblnm_nbk,
                                   std::string& prm_errmsg);
-  std::int16_t uf_tbl_create();
   std::int16_t uf_timetbl_drop();
   [[nodiscard]] std::int16_t uf_timedata_main(str_tm_parm2 prm_str_tm_parm, const std::string& prm_tblnm_base,
                                 const std::string& prm_tblnm_uri, const std::string& prm_tblnm_hen,
@@ -56,21 +40,11 @@ class uo_timezome_prt2 {
   [[nodiscard]] std::int16_t uf_timedata_ins_uri(const Stores& prm_itenpocd, const std::string& prm_tblnm,
                                    std::int16_t prm_datetype, const Date& prm_sdate, const Date& prm_edate,
                                    std::string& prm_errmsg);
-  [[nodiscard]] std::int16_t uf_tbl_create_mprtbumonh(std::int16_t flg);
-  [[nodiscard]] std::int16_t uf_tbl_create_mprtbumonm(std::int16_t flg);
-  [[nodiscard]] std::int16_t uf_tbl_create_mtime(std::int16_t flg);
-  [[nodiscard]] std::int16_t uf_tbl_create_mtimeseisan(std::int16_t flg);
   [[nodiscard]] std::int16_t uf_timeseisantbl_create(const Stores& prm_itenpocd, std::string& prm_time_tbl,
                                        std::string& prm_serrmsg);
 
-  // Instance variables.
-  std::string is_pcname;
-  std::string is_time_tbl;
-  std::string is_timeseisan_tbl;
+  // Instance variables, after those of ReportObject.
   std::int16_t ii_ini_glu = 0;
-
- private:
-  rt::Host& host_;
 };
 
 }  // namespace tb
