@@ -28,11 +28,14 @@ bool execute_or_roll_back(rt::Transaction& t, const std::string& sql, const OnFa
   return true;
 }
 
-bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFailure& failed) {
-  if (!execute_or_roll_back(t, sql, failed)) return false;
+bool commit_or_roll_back(rt::Transaction& t, const OnFailure& failed) {
   t.commit();
   if (t.SQLCode != 0) return fail(t, failed);
   return true;
+}
+
+bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFailure& failed) {
+  return execute_or_roll_back(t, sql, failed) && commit_or_roll_back(t, failed);
 }
 
 bool run_statement(rt::Transaction& t, const std::string& sql, std::string_view step_text, std::string& errmsg) {

@@ -17,6 +17,8 @@ using OnFailure = std::function<void(const rt::Transaction&)>;
 std::string error_text(std::string_view step_text, const rt::Transaction& t);
 // Executes one statement; on failure calls `failed`, rolls back and returns false.
 [[nodiscard]] bool execute_or_roll_back(rt::Transaction& t, const std::string& sql, const OnFailure& failed = {});
+// COMMIT; on failure calls `failed`, rolls back and returns false.
+[[nodiscard]] bool commit_or_roll_back(rt::Transaction& t, const OnFailure& failed = {});
 // As execute_or_roll_back, then COMMIT: a lost COMMIT is the failure of the statement.
 [[nodiscard]] bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFailure& failed = {});
 // Runs one statement by the rule; true on success. errmsg is written only on failure.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "timeband/common/base_measures.h"
 #include "timeband/common/statement_rule.h"
 
 namespace tb {
@@ -58,7 +59,7 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 
 // One aggregate table of the base totals.
 struct Member {
-  std::string_view alias;
+  std::string alias;
   std::string_view aggregate;  // E as O
   std::vector<std::string> kinds;
   bool receipt_test;
@@ -69,31 +70,29 @@ std::string teisei(int k) { return "dRegUriage.iTeiseiKbn = " + std::to_string(k
 std::string tori(int k) { return "dRegUriage.iToriKbn = " + std::to_string(k); }
 std::string data(int k) { return "dRegUriage.iDataKbn = " + std::to_string(k); }
 
+// A shared measure: its line kinds and sub-kind, then the correction flag, or
+// the flag first (`flag_first`).
+Member measure_member(const BaseMeasure& m, int t, bool flag_first) {
+  std::vector<std::string> kinds;
+  if (!m.tori_kbn.empty()) kinds.push_back(line_kind_condition(m.tori_kbn));
+  if (m.data_kbn != 0) kinds.push_back(data(m.data_kbn));
+  kinds.insert(flag_first ? kinds.begin() : kinds.end(), teisei(t));
+  return {measure_alias(m, t), m.aggregate, kinds, false};
+}
+
 // In join order, which is also the order of the total columns they feed.
 std::vector<Member> members() {
   std::vector<Member> m;
   for (int t : {1, 2}) {
-    const bool normal = t == 1;
-    m.push_back({normal ? "dTori_KakuSu" : "dTei_KakuSu", "SUM(dRegUriage.iSuryo) as KyakuSu", {tori(12), teisei(t)}, false});
-    m.push_back({normal ? "dTori_KakuSu2" : "dTei_KakuSu2", "COUNT(DISTINCT dRegUriage.ireceiptNo) as KyakuSu",
+    m.push_back(measure_member(kCustomers, t, false));
+    m.push_back({t == 1 ? "dTori_KakuSu2" : "dTei_KakuSu2", "COUNT(DISTINCT dRegUriage.ireceiptNo) as KyakuSu",
                  {teisei(t)}, true});
-    m.push_back({normal ? "dTori_KenSu" : "dTei_KenSu", "COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", {teisei(t)},
-                 false});
-    m.push_back({normal ? "dTori_UchiZei" : "dTei_UchiZei", "SUM(dRegUriage.iKingaku) as iKingaku",
-                 {tori(4), data(2), teisei(t)}, false});
-    m.push_back({normal ? "dTori_SotoZei" : "dTei_SotoZei", "SUM(dRegUriage.iKingaku) as iKingaku",
-                 {tori(4), data(1), teisei(t)}, false});
-    m.push_back({normal ? "dTori_UchiSKei" : "dTei_UchiSKei", "SUM(dRegUriage.iKingaku) as iKingaku",
-                 {tori(5), data(2), teisei(t)}, false});
-    m.push_back({normal ? "dTori_SotoSKei" : "dTei_SotoSKei", "SUM(dRegUriage.iKingaku) as iKingaku",
-                 {tori(5), data(1), teisei(t)}, false});
-    m.push_back({normal ? "dTori_HikazeiSKei" : "dTei_HikazeiSKei", "SUM(dRegUriage.iKingaku) as iKingaku",
-                 {tori(5), data(3), teisei(t)}, false});
+    m.push_back(measure_member(kReceipts, t, false));
+    for (const BaseMeasure& tax : kTaxMeasures) m.push_back(measure_member(tax, t, false));
   }
   m.push_back({"dTori_ItemSu", "COUNT(*) as KenSu", {teisei(1), tori(1)}, false});
   m.push_back({"dTei_ItemSu", "COUNT(*) as KenSu", {teisei(2), tori(1)}, false});
-  m.push_back({"dTori_Kingaku", "SUM(iKingaku) as Kingaku", {teisei(1), tori(7)}, false});
-  m.push_back({"dTei_Kingaku", "SUM(iKingaku) as Kingaku", {teisei(2), tori(7)}, false});
+  for (int t : {1, 2}) m.push_back(measure_member(kPaidAmount, t, true));
   return m;
 }
 
@@ -249,7 +248,13 @@ std::string stored_delete_statement(const rt::Dialect&, std::string_view table, 
 
 std::optional<std::vector<std::string>> batch_sales_dates(rt::Transaction& t, const Batch& b) {
   if (!t.dialect().narrows_batch_to_its_dates()) return std::nullopt;
-  auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(batch_filter(b)));
+  // Every line of the register is read here; its serial number, an integer,
+  // rules out most of them before the text comparison of the system date.
+  const std::vector<std::string> filter = {"dRegUriage.iTenpoCd = " + std::to_string(b.store),
+                                           "dRegUriage.iRegNo = " + std::to_string(b.reg),
+                                           "dRegUriage.iToshiNo = " + std::to_string(b.toshino),
+                                           text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate))};
+  auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(filter));
   if (!cursor) return std::nullopt;
   std::vector<std::string> dates;
   std::vector<rt::Value> row;

@@ -3,60 +3,33 @@
 #include <vector>
 
 #include "runtime/strings.h"
+#include "timeband/common/base_measures.h"
 #include "timeband/common/one_pass.h"
 #include "timeband/report_store/uo_timezome_prt.h"
 
 namespace tb {
 namespace {
 
-// One measure of the base totals. Each is taken once over the normal lines
-// (iTeiseiKbn 1: alias prefix dTori_, column suffix 1) and once over the
-// correction lines (iTeiseiKbn 2: dTei_, suffix 2).
-struct Measure {
-  std::string_view name;       // alias after its prefix
-  std::string_view aggregate;  // select expression with its result alias
-  std::string_view result;     // the result alias
-  std::string_view lines;      // condition on the line kind, "" for every kind
-  int data_kbn;                // required iDataKbn, 0 for any
-  std::string_view column;     // column of the base table without its suffix
-};
-
-// Placeholder in Measure::lines for the amount source the switch chooses.
-constexpr std::string_view kAmountLines = "<amount>";
-
-constexpr std::string_view kSumQty = "SUM(dRegUriage.iSuryo) as KyakuSu";
-constexpr std::string_view kSumAmount = "SUM(dRegUriage.iKingaku) as iKingaku";
-
-// Taken for the normal lines, all of them, then for the correction lines.
-constexpr Measure kPerFlag[] = {
-    {"KakuSu", kSumQty, "KyakuSu", "dRegUriage.iToriKbn = 12", 0, "iKyakuSu"},
-    {"KenSu", "COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu", "", 0, "iToriKenSu"},
-    {"UchiZei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 4", 2, "iUchiZei"},
-    {"SotoZei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 4", 1, "iSotoZei"},
-    {"UchiSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 2, "iUchiZeiSyoukei"},
-    {"SotoSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 1, "iSotoZeiSyoukei"},
-    {"HikazeiSKei", kSumAmount, "iKingaku", "dRegUriage.iToriKbn = 5", 3, "iHikaZeiSyoukei"},
-};
-// Each taken for the normal lines and right after for the correction lines.
-constexpr Measure kPaired[] = {
-    {"ItemSu", "SUM(dRegUriage.iSuryo) as KenSu", "KenSu", "dRegUriage.iToriKbn IN (1, 2)", 0, "iSuryo"},
-    {"Kingaku", "SUM(iKingaku) as Kingaku", "Kingaku", kAmountLines, 0, "iKingaku"},
-};
+// The amount's lines when the switch is 0: sale, return and discount lines.
+constexpr int kSaleLines[] = {1, 2, 3};
 
 struct Aggregate {
-  const Measure* measure;
+  const BaseMeasure* measure;
   int teisei;
-  std::string alias() const { return std::string(teisei == 1 ? "dTori_" : "dTei_") + std::string(measure->name); }
-  std::string column() const { return std::string(measure->column) + std::to_string(teisei); }
+  std::string alias() const { return measure_alias(*measure, teisei); }
+  std::string column() const { return measure_column(*measure, teisei); }
 };
 
 // The 18 aggregate tables in join order, which is also the order of their columns.
 std::vector<Aggregate> aggregates() {
   std::vector<Aggregate> out;
-  for (int teisei : {1, 2})
-    for (const Measure& m : kPerFlag) out.push_back({&m, teisei});
-  for (const Measure& m : kPaired)
-    for (int teisei : {1, 2}) out.push_back({&m, teisei});
+  for (int teisei : {1, 2}) {
+    out.push_back({&kCustomers, teisei});
+    out.push_back({&kReceipts, teisei});
+    for (const BaseMeasure& m : kTaxMeasures) out.push_back({&m, teisei});
+  }
+  for (const BaseMeasure* m : {&kItems, &kPaidAmount})
+    for (int teisei : {1, 2}) out.push_back({m, teisei});
   return out;
 }
 
@@ -65,10 +38,9 @@ constexpr std::string_view kKeyColumns[] = {"iTenpoCd", "iRegNo", "sUriageDate",
 
 std::string line_filter(const Aggregate& a, std::int16_t amount_switch) {
   std::string f;
-  std::string_view lines = a.measure->lines;
-  if (lines == kAmountLines)
-    lines = amount_switch == 0 ? "dRegUriage.iToriKbn IN (1, 2, 3)" : "dRegUriage.iToriKbn = 7";
-  if (!lines.empty()) f += std::string(lines) + " AND ";
+  std::span<const int> kinds = a.measure->tori_kbn;
+  if (a.measure == &kPaidAmount && amount_switch == 0) kinds = kSaleLines;
+  if (!kinds.empty()) f += line_kind_condition(kinds) + " AND ";
   if (a.measure->data_kbn != 0) f += "dRegUriage.iDataKbn = " + std::to_string(a.measure->data_kbn) + " AND ";
   f += "dRegUriage.iTeiseiKbn = " + std::to_string(a.teisei);
   return f;

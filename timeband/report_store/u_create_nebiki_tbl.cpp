@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "timeband/common/date_condition.h"
 #include "timeband/common/sqlca.h"
+#include "timeband/common/statement_rule.h"
 #include "timeband/report_store/discount_statements.h"
 
 namespace tb {
@@ -75,13 +76,12 @@ std::string u_create_nebiki_tbl::uf_wktbl_create() {
 
     // The CREATE claims the number: nothing is dropped before it.
     is_tblname = candidate;
-    sqlca.execute_immediate(discount::create_table(sqlca.dialect(), is_tblname));
-    if (sqlca.SQLCode == 0) {
-      sqlca.commit();
-      if (sqlca.SQLCode == 0) return is_tblname;
-    }
-    const std::string text = rt::left(is_tblname + "WorkﾃｰﾌﾞﾙCreateｴﾗｰが発生しました。" + sqlca.SQLErrText, 254);
-    sqlca.rollback();
+    std::string text;
+    if (execute_and_commit(sqlca, discount::create_table(sqlca.dialect(), is_tblname),
+                           [&](const rt::Transaction& failed) {
+                             text = rt::left(is_tblname + "WorkﾃｰﾌﾞﾙCreateｴﾗｰが発生しました。" + failed.SQLErrText, 254);
+                           }))
+      return is_tblname;
     // Another run may have taken the name since the check: try the next one.
     // The name is that run's, not ours.
     if (const std::optional<bool> now = name_taken(sqlca, candidate); now && *now) {
@@ -203,12 +203,12 @@ std::int16_t u_create_nebiki_tbl::uf_wktbl_ins(const std::optional<std::string>&
   }
   tanka_cursor->close();
 
-  // The rows are committed on the way out; a lost COMMIT loses the copy.
-  ltrans->commit();
-  if (ltrans->SQLCode != 0) {
-    if (li_stat == 0) failed(*ltrans);
-    ltrans->rollback();
-  }
+  // The rows are committed on the way out; a lost COMMIT loses the copy. An
+  // earlier failure stays the one reported.
+  if (!commit_or_roll_back(*ltrans, [&](const rt::Transaction& t) {
+        if (li_stat == 0) failed(t);
+      }))
+    li_stat = -1;
   ltrans->disconnect();
   return li_stat;
 }

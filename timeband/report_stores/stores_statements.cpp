@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "timeband/common/base_measures.h"
 #include "timeband/common/ddl.h"
 #include "timeband/common/one_pass.h"
 #include "timeband/common/result_tables.h"
@@ -10,11 +11,24 @@
 namespace tb {
 namespace {
 
-std::string tori(int kbn) { return " ( dRegUriage.iToriKbn = " + std::to_string(kbn) + " ) AND \n"; }
-const std::string kTori7 = " ( dRegUriage.iToriKbn   = 7 ) AND \n";
-const std::string kTori12 = " ( dRegUriage.iToriKbn IN ( 1, 2 ) ) AND \n";
-std::string data(int kbn) { return " ( dRegUriage.iDataKbn = " + std::to_string(kbn) + " ) AND \n"; }
 std::string teisei(int kbn) { return " ( dRegUriage.iTeiseiKbn = " + std::to_string(kbn) + ") AND \n"; }
+// Payment lines are tested with the spacing the statement has always had.
+const std::string kTori7 = " ( dRegUriage.iToriKbn   = 7 ) AND \n";
+
+// A measure's line kinds and sub-kind, each condition ending "AND \n".
+std::string kind_lines(const BaseMeasure& m) {
+  std::string s;
+  const std::span<const int> kinds = m.tori_kbn;
+  if (kinds.size() == 1)
+    s += kinds.front() == 7 ? kTori7 : " ( dRegUriage.iToriKbn = " + std::to_string(kinds.front()) + " ) AND \n";
+  if (kinds.size() > 1) {
+    s += " ( dRegUriage.iToriKbn IN ( ";
+    for (std::size_t i = 0; i < kinds.size(); ++i) s += (i > 0 ? ", " : "") + std::to_string(kinds[i]);
+    s += " ) ) AND \n";
+  }
+  if (m.data_kbn != 0) s += " ( dRegUriage.iDataKbn = " + std::to_string(m.data_kbn) + " ) AND \n";
+  return s;
+}
 
 // One aggregate source of the base totals.
 struct Source {
@@ -26,41 +40,31 @@ struct Source {
   bool unpaid = false;  // the GLU-link source
 };
 
-const std::string kSumKingaku = "SUM(dRegUriage.iKingaku) as iKingaku";
+// A shared measure of normal (f 1) or correction (f 2) lines; the kinds before
+// the correction flag, or after it (`flag_first`).
+Source measure_source(const BaseMeasure& m, int f, bool flag_first) {
+  return {measure_alias(m, f), flag_first ? teisei(f) + kind_lines(m) : kind_lines(m) + teisei(f),
+          std::string(m.aggregate), std::string(m.result), measure_column(m, f)};
+}
 
 // The sources in statement order; the unpaid amount only when it is on.
 std::vector<Source> sources(bool with_unpaid) {
-  struct Tax {
-    const char* name;
-    int tori_kbn, data_kbn;
-    const char* column;
-  };
-  const Tax taxes[] = {{"UchiZei", 4, 2, "iUchiZei"},         {"SotoZei", 4, 1, "iSotoZei"},
-                       {"UchiSKei", 5, 2, "iUchiZeiSyoukei"}, {"SotoSKei", 5, 1, "iSotoZeiSyoukei"},
-                       {"HikazeiSKei", 5, 3, "iHikaZeiSyoukei"}};
   std::vector<Source> s;
   for (int f : {1, 2}) {
-    const std::string pre = f == 1 ? "dTori_" : "dTei_";
-    const std::string n = std::to_string(f);
-    s.push_back({pre + "KakuSu", tori(12) + teisei(f), "SUM(dRegUriage.iSuryo) as KyakuSu", "KyakuSu",
-                 "iKyakuSu" + n});
+    s.push_back(measure_source(kCustomers, f, false));
     // Receipts: normal ones with a payment line; corrections of any kind, negated.
     if (f == 1)
-      s.push_back({pre + "KenSu", teisei(1) + kTori7, "COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu",
+      s.push_back({"dTori_KenSu", teisei(1) + kTori7, "COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu",
                    "iToriKenSu1"});
     else
-      s.push_back({pre + "KenSu", teisei(2), "- COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu",
+      s.push_back({"dTei_KenSu", teisei(2), "- COUNT(DISTINCT dRegUriage.ireceiptNo) as KenSu", "KenSu",
                    "iToriKenSu2"});
-    for (const Tax& t : taxes)
-      s.push_back({pre + t.name, tori(t.tori_kbn) + data(t.data_kbn) + teisei(f), kSumKingaku, "iKingaku",
-                   t.column + n});
+    for (const BaseMeasure& m : kTaxMeasures) s.push_back(measure_source(m, f, false));
   }
-  for (int f : {1, 2})
-    s.push_back({std::string(f == 1 ? "dTori_" : "dTei_") + "ItemSu", teisei(f) + kTori12,
-                 "SUM(dRegUriage.iSuryo) as KenSu", "KenSu", "iSuryo" + std::to_string(f)});
-  s.push_back({"dTori_Kingaku", teisei(1) + kTori7, "SUM(iKingaku) as Kingaku", "Kingaku", "iKingaku1"});
+  for (int f : {1, 2}) s.push_back(measure_source(kItems, f, true));
+  s.push_back(measure_source(kPaidAmount, 1, true));
   if (with_unpaid) s.push_back({"dTori_Mishiharai", "", "SUM(iKingaku) as Kingaku", "Kingaku", "iMishiharai", true});
-  s.push_back({"dTei_Kingaku", teisei(2) + kTori7, "SUM(iKingaku) as Kingaku", "Kingaku", "iKingaku2"});
+  s.push_back(measure_source(kPaidAmount, 2, true));
   return s;
 }
 
@@ -70,16 +74,28 @@ constexpr const char* kValueColumns[] = {
     "iUchiZei2",  "iSotoZei2",       "iUchiZeiSyoukei2", "iSotoZeiSyoukei2", "iHikaZeiSyoukei2", "iKingaku2",
     "iSuryo2"};
 
+// The key of a group over band table `T`, its columns joined by ", " + `line`.
+std::string group_key(const std::string& T, std::string_view line) {
+  const std::string sep = ", " + std::string(line);
+  return "dRegUriage.iTenpoCd" + sep + "dRegUriage.iRegNo" + sep + "dRegUriage.sUriageDate" + sep + T + ".iTimeNo" +
+         sep + "dRegUriage.sSeisanDate" + sep + "dRegUriage.sSeisanTime";
+}
+
+// Lines in the time range of a band of `T` and of its store and register;
+// `after_start` follows the start-time test.
+std::string band_match(const std::string& T, std::string_view after_start) {
+  return "( dRegUriage.sUriageTime >= " + T + ".sStartTime )AND" + std::string(after_start) +
+         "( dRegUriage.sUriageTime < " + T + ".sEndTime )AND \n ( dRegUriage.iTenpoCd = " + T +
+         ".iTenpoCd ) and \n ( dRegUriage.iRegNo = " + T + ".iRegNo )";
+}
+
 // The band-piece, band-time, store and register conditions of a source's lines.
 std::string band_conditions(const std::string& T, const std::string& n, const std::string& last) {
-  return " (" + T + ".iSeqNo = " + n + " )AND \n ( dRegUriage.sUriageTime >= " + T +
-         ".sStartTime )AND \n ( dRegUriage.sUriageTime < " + T + ".sEndTime )AND \n ( dRegUriage.iTenpoCd = " + T +
-         ".iTenpoCd ) and \n ( dRegUriage.iRegNo = " + T + ".iRegNo )" + last;
+  return " (" + T + ".iSeqNo = " + n + " )AND \n " + band_match(T, " \n ") + last;
 }
 
 std::string group_by(const std::string& T, const std::string& alias) {
-  return " GROUP BY dRegUriage.iTenpoCd, \n dRegUriage.iRegNo, \n dRegUriage.sUriageDate, \n " + T +
-         ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime)as " + alias + " ON \n";
+  return " GROUP BY " + group_key(T, "\n ") + ")as " + alias + " ON \n";
 }
 
 // The source's key joined to the band row and the group.
@@ -90,13 +106,13 @@ std::string join_on(const std::string& T, const std::string& a) {
          ".sSeisanTime = dRegUriage_a.sSeisanTime ) \n";
 }
 
-const std::string kSourceHead =
-    " LEFT JOIN (SELECT dRegUriage.iTenpoCd, \n dRegUriage.iRegNo, \n dRegUriage.sUriageDate, \n ";
+std::string source_head(const Source& s, const std::string& T) {
+  return " LEFT JOIN (SELECT " + group_key(T, "\n ") + ", \n " + s.value;
+}
 
 std::string plain_source(const Source& s, const std::string& T, const std::string& n,
                          std::string_view store_cond, std::string_view date_cond) {
-  return kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
-         " \n FROM dRegUriage, " + T + "\n WHERE " + std::string(store_cond) + "\n" + s.lines +
+  return source_head(s, T) + " \n FROM dRegUriage, " + T + "\n WHERE " + std::string(store_cond) + "\n" + s.lines +
          band_conditions(T, n, " \n") + std::string(date_cond) + group_by(T, s.alias) + join_on(T, s.alias);
 }
 
@@ -105,8 +121,7 @@ std::string plain_source(const Source& s, const std::string& T, const std::strin
 std::string unpaid_source(const Source& s, const std::string& T, const std::string& n, std::string_view store_cond,
                           std::string_view date_cond, const std::string& key) {
   const auto text_eq = [](const std::string& a, const char* op, const std::string& b) { return " " + a + op + b; };
-  std::string q = kSourceHead + T + ".iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime, \n " + s.value +
-                  " \n FROM dRegGluM \n JOIN dRegUriage ON \n" +
+  std::string q = source_head(s, T) + " \n FROM dRegGluM \n JOIN dRegUriage ON \n" +
                   text_eq("dRegUriage.sUriageDate", " = ", "dRegGluM.sMeisaiUriageDate") + " AND \n" +
                   text_eq("dRegUriage.sUriageTime", " = ", "dRegGluM.sMeisaiUriageTime") + " AND \n"
                   " dRegUriage.iTenpoCd    = dRegGluM.iMeisaiTenpoCd AND \n"
@@ -223,6 +238,30 @@ std::string stores_payment_one_pass(const rt::Dialect& d, const std::string& T, 
          ") GROUP BY r) AS upd_ WHERE " + T + ".rowid = upd_.upd_rowid AND " + piece_rows;
 }
 
+std::string payment_alias(bool correction, int code) {
+  return std::string(correction ? "dTei_kin" : "dTori_kin") + std::to_string(code);
+}
+
+// The payment lines of payment kind `kind` and code `code`, normal (f 1) or
+// correction (f 2), summed per group of the piece and joined to the base rows of `T`.
+std::string payment_source(const std::string& T, const std::string& B, int kind, int f, int code, const std::string& n,
+                           std::string_view store_cond, std::string_view date_cond) {
+  const std::string X = payment_alias(f == 2, code);
+  const std::string key = group_key(B, "\n");
+  const std::string lines = "( dRegUriage.iToriKbn\t\t= 7 ) AND \n( dRegUriage.iDataKbn\t\t= " + std::to_string(kind) +
+                            " ) AND \n( dRegUriage.iTeiseiKbn\t= " + std::to_string(f) +
+                            ") AND \n( dRegUriage.sCode\t\t\t= '" + std::to_string(code) + "' ) AND \n";
+  const std::string band = "(" + B + ".iSeqNo = " + n + " )AND \n( dRegUriage.sUriageTime\t>= " + B +
+                           ".sStartTime )AND \n( dRegUriage.sUriageTime < " + B + ".sEndTime )AND \n( dRegUriage.iTenpoCd = " +
+                           B + ".iTenpoCd ) and \n( dRegUriage.iRegNo = " + B + ".iRegNo ) \n";
+  const auto eq = [&](const char* column) { return " ( " + X + "." + column + "\t= " + T + "." + column; };
+  const std::string on = eq("iTenpoCd") + " ) AND \n" + eq("iRegNo") + " ) AND \n" + eq("sUriageDate") + " ) AND \n" +
+                         eq("iTimeNo") + " ) AND \n" + eq("sSeisanDate") + ")AND \n" + eq("sSeisanTime") + " ) \n";
+  return " LEFT JOIN (SELECT " + key + ", \nSUM(dRegUriage.iKingaku) as iKingaku \nFROM dRegUriage, " + B +
+         "\nWHERE " + std::string(store_cond) + "\n" + lines + band + std::string(date_cond) + "GROUP BY " + key +
+         ")as " + X + " ON \n" + on;
+}
+
 }  // namespace
 
 std::string stores_result_table_create(const rt::Dialect& d, std::size_t which, const std::string& table) {
@@ -259,14 +298,13 @@ std::string stores_base_statement(const rt::Dialect& d, std::string_view table, 
   }
 
   // The groups of the piece: a line of any kind gives its group a row.
-  sql += " FROM " + T + "\n JOIN\t(SELECT DISTINCT dRegUriage.iTenpoCd, \n dRegUriage.iRegNo, \n"
-         " dRegUriage.sUriageDate, \n " + T + "_a.iTimeNo, \n dRegUriage.sSeisanDate, \n dRegUriage.sSeisanTime \n"
-         " FROM dRegUriage, " + T + " " + T + "_a \n WHERE " + std::string(store_cond) + "\n (" + T +
-         "_a.iSeqNo = " + n + " ) \n" + std::string(date_cond) + " AND ( dRegUriage.sUriageTime >= " + T +
-         "_a.sStartTime )AND  \n ( dRegUriage.sUriageTime < " + T + "_a.sEndTime )AND \n ( dRegUriage.iTenpoCd = " +
-         T + "_a.iTenpoCd ) and \n ( dRegUriage.iRegNo = " + T + "_a.iRegNo ) )as dRegUriage_a ON \n"
-         " ( dRegUriage_a.iTenpoCd = " + T + ".iTenpoCd ) AND \n ( dRegUriage_a.iRegNo = " + T +
-         ".iRegNo ) AND \n ( dRegUriage_a.iTimeNo = " + T + ".iTimeNo ) \n";
+  const std::string Ta = T + "_a";
+  const std::string groups = "SELECT DISTINCT " + group_key(Ta, "\n ") + " \n FROM dRegUriage, " + T + " " + Ta +
+                             " \n WHERE " + std::string(store_cond) + "\n (" + Ta + ".iSeqNo = " + n + " ) \n" +
+                             std::string(date_cond) + " AND " + band_match(Ta, "  \n ");
+  const std::string on = " ( dRegUriage_a.iTenpoCd = " + T + ".iTenpoCd ) AND \n ( dRegUriage_a.iRegNo = " + T +
+                         ".iRegNo ) AND \n ( dRegUriage_a.iTimeNo = " + T + ".iTimeNo ) \n";
+  sql += " FROM " + T + "\n JOIN\t(" + groups + " )as dRegUriage_a ON \n" + on;
 
   for (const Source& s : srcs)
     sql += s.unpaid ? unpaid_source(s, T, n, store_cond, date_cond, T) : plain_source(s, T, n, store_cond, date_cond);
@@ -278,38 +316,19 @@ std::string stores_payment_statement(const rt::Dialect& d, std::string_view tabl
                                      int kind, int piece, std::string_view store_cond, std::string_view date_cond) {
   const std::string T(table);
   const std::string B(band_tbl);
-  const std::string k = std::to_string(kind);
   const std::string n = std::to_string(piece);
 
   if (d.totals_in_one_pass()) return stores_payment_one_pass(d, T, B, kind, n, store_cond, date_cond);
   std::vector<std::pair<std::string, std::string>> sets;
   for (int r = 1; r <= 20; ++r) {
-    const std::string m = std::to_string(r <= 10 ? r : r - 10);
     const std::string column = payment_column(kind, r);
-    const std::string alias = std::string(r <= 10 ? "dTori_kin" : "dTei_kin") + m;
+    const std::string alias = payment_alias(r > 10, r <= 10 ? r : r - 10);
     sets.emplace_back(column, d.isnull(column, "0") + " + " + d.isnull(alias + ".iKingaku", "0"));
   }
 
   std::string joins;
-  for (int m = 1; m <= 10; ++m) {
-    for (int f = 1; f <= 2; ++f) {
-      const std::string X = std::string(f == 1 ? "dTori_kin" : "dTei_kin") + std::to_string(m);
-      joins += " LEFT JOIN (SELECT dRegUriage.iTenpoCd, \ndRegUriage.iRegNo, \ndRegUriage.sUriageDate, \n" + B +
-               ".iTimeNo, \ndRegUriage.sSeisanDate, \ndRegUriage.sSeisanTime, \nSUM(dRegUriage.iKingaku) as iKingaku \n"
-               "FROM dRegUriage, " + B + "\nWHERE " + std::string(store_cond) + "\n" +
-               "( dRegUriage.iToriKbn\t\t= 7 ) AND \n( dRegUriage.iDataKbn\t\t= " + k + " ) AND \n" +
-               "( dRegUriage.iTeiseiKbn\t= " + std::to_string(f) + ") AND \n( dRegUriage.sCode\t\t\t= '" +
-               std::to_string(m) + "' ) AND \n(" + B + ".iSeqNo = " + n + " )AND \n( dRegUriage.sUriageTime\t>= " +
-               B + ".sStartTime )AND \n( dRegUriage.sUriageTime < " + B + ".sEndTime )AND \n" +
-               "( dRegUriage.iTenpoCd = " + B + ".iTenpoCd ) and \n( dRegUriage.iRegNo = " + B + ".iRegNo ) \n" +
-               std::string(date_cond) + "GROUP BY dRegUriage.iTenpoCd, \ndRegUriage.iRegNo, \ndRegUriage.sUriageDate, \n" +
-               B + ".iTimeNo, \ndRegUriage.sSeisanDate, \ndRegUriage.sSeisanTime)as " + X + " ON \n" +
-               " ( " + X + ".iTenpoCd\t= " + T + ".iTenpoCd ) AND \n ( " + X + ".iRegNo\t= " + T +
-               ".iRegNo ) AND \n ( " + X + ".sUriageDate\t= " + T + ".sUriageDate ) AND \n ( " + X +
-               ".iTimeNo\t= " + T + ".iTimeNo ) AND \n ( " + X + ".sSeisanDate\t= " + T +
-               ".sSeisanDate)AND \n ( " + X + ".sSeisanTime\t= " + T + ".sSeisanTime ) \n";
-    }
-  }
+  for (int code = 1; code <= 10; ++code)
+    for (int f = 1; f <= 2; ++f) joins += payment_source(T, B, kind, f, code, n, store_cond, date_cond);
   return d.update_joined(T, sets, joins, T + ".sTmDate = " + d.business_date(n, T + ".sUriageDate"));
 }
 
