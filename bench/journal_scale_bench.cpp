@@ -143,6 +143,12 @@ void BM_StoreList(benchmark::State& state) {
   });
 }
 
+// The measured batch alone, by name, for bench/count_instructions.sh.
+template <class F>
+[[gnu::noinline]] int timed_batch(F& batch, int day, std::string& errmsg) {
+  return batch(day, errmsg);
+}
+
 // One register's batch of its last day, after `days` days of history whose
 // batches were run before it (one store, two registers).
 void BM_RegisterBatch(benchmark::State& state) {
@@ -167,7 +173,7 @@ void BM_RegisterBatch(benchmark::State& state) {
   for (auto _ : state) {
     const double t0 = cpu_seconds();
     std::string errmsg;
-    if (batch(days, errmsg) != 0) {
+    if (timed_batch(batch, days, errmsg) != 0) {
       state.SkipWithError(errmsg.c_str());
       return;
     }

@@ -274,9 +274,11 @@ std::vector<std::string> stored_timezone_table_ddl(const rt::Dialect& d) {
     cols.push_back(column(d, "iSeisansyaCd", "smallint", false));
     cols.push_back(column(d, "sSyouhinCd", "char(13)", false));
     cols.push_back(column(d, "sTmDate", "char(6)", true));
-    const std::string key = std::string("iTenpoCd, iRegNo, iTeiseiKbn, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, "
-                                        "iDataKbn, iDataKbn2, iBumonCd, sCode, ") +
-                            (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd, sTmDate";
+    // Led by the key columns of every stored row, so that a batch's delete
+    // finds its sales dates without reading the register's other rows.
+    const std::string key = std::string("iTenpoCd, iRegNo, sUriageDate, iTimeNo, sSeisanDate, sSeisanTime, sTmDate, "
+                                        "iTeiseiKbn, iDataKbn, iDataKbn2, iBumonCd, sCode, ") +
+                            (with_tanka ? "iTanka, " : "") + "sSystemCd, iSeisansyaCd, sSyouhinCd";
     for (const char* name : with_tanka ? std::vector<const char*>{"dTimeZoneUri", "dTimeZoneHen"}
                                        : std::vector<const char*>{"dTimeZoneNbk"}) {
       out.push_back(table(d, name, cols));

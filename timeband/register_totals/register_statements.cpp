@@ -248,7 +248,13 @@ std::string stored_delete_statement(const rt::Dialect&, std::string_view table, 
 
 std::optional<std::vector<std::string>> batch_sales_dates(rt::Transaction& t, const Batch& b) {
   if (!t.dialect().narrows_batch_to_its_dates()) return std::nullopt;
-  auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(batch_filter(b)));
+  // Every line of the register is read here; its serial number, an integer,
+  // rules out most of them before the text comparison of the system date.
+  const std::vector<std::string> filter = {"dRegUriage.iTenpoCd = " + std::to_string(b.store),
+                                           "dRegUriage.iRegNo = " + std::to_string(b.reg),
+                                           "dRegUriage.iToshiNo = " + std::to_string(b.toshino),
+                                           text_op("dRegUriage.sSysDate", "=", sql_literal(b.sysdate))};
+  auto cursor = t.open_cursor("SELECT DISTINCT sUriageDate FROM dRegUriage WHERE " + and_join(filter));
   if (!cursor) return std::nullopt;
   std::vector<std::string> dates;
   std::vector<rt::Value> row;
