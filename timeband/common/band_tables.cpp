@@ -138,8 +138,7 @@ std::string settlement_band_fill(const std::string& table, const std::string& sc
 
 std::int16_t build_band_table(rt::Transaction& t, const BandTableBuild& b, std::string& errmsg) {
   // The table is missing on the first run; a failed drop shows up as a failed CREATE.
-  t.execute_immediate("DROP TABLE " + b.table);
-  t.commit();
+  drop_if_there(t, b.table);
 
   if (!run_statement(t, b.create_sql, b.create_text, errmsg)) return -1;
 

@@ -134,11 +134,7 @@ std::int16_t create_master_table(rt::Host& host, MasterTable table, std::int16_t
   const std::string name = master_table_name(table);
   const MasterStatements m = statements(table, d);
 
-  if (flg == -1) {
-    // A missing table is no failure here.
-    t.execute_immediate("DROP TABLE " + name);
-    t.commit();
-  }
+  if (flg == -1) drop_if_there(t, name);
 
   std::vector<rt::Value> row;
   t.select_into("SELECT COUNT ( *) FROM " + d.catalogue(true) + " WHERE name ='" + name + "' ", {}, row);

@@ -38,6 +38,11 @@ bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFail
   return execute_or_roll_back(t, sql, failed) && commit_or_roll_back(t, failed);
 }
 
+void drop_if_there(rt::Transaction& t, const std::string& table) {
+  t.execute_immediate("DROP TABLE " + table);
+  t.commit();
+}
+
 bool run_statement(rt::Transaction& t, const std::string& sql, std::string_view step_text, std::string& errmsg) {
   return execute_and_commit(t, sql, [&](const rt::Transaction& failed) { errmsg = error_text(step_text, failed); });
 }

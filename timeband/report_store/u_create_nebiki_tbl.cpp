@@ -120,9 +120,7 @@ std::int32_t u_create_nebiki_tbl::uf_wktbl_tanka_get(rt::Transaction& prm_trans,
 }
 
 std::int16_t u_create_nebiki_tbl::uf_wktbl_del() {
-  rt::Transaction& sqlca = sqlca_of(host_);
-  sqlca.execute_immediate("DROP TABLE " + is_tblname);
-  sqlca.commit();
+  drop_if_there(sqlca_of(host_), is_tblname);
   return 0;
 }
 
