@@ -21,10 +21,9 @@ std::string error_text(std::string_view step_text, const rt::Transaction& t);
 [[nodiscard]] bool commit_or_roll_back(rt::Transaction& t, const OnFailure& failed = {});
 // As execute_or_roll_back, then COMMIT: a lost COMMIT is the failure of the statement.
 [[nodiscard]] bool execute_and_commit(rt::Transaction& t, const std::string& sql, const OnFailure& failed = {});
-// Runs one statement by the rule; true on success. errmsg is written only on failure.
 // DROP TABLE, then COMMIT whatever it did: a table that is not there yet is no failure.
 void drop_if_there(rt::Transaction& t, const std::string& table);
-
+// Runs one statement by the rule; true on success. errmsg is written only on failure.
 [[nodiscard]] bool run_statement(rt::Transaction& t, const std::string& sql, std::string_view step_text,
                                  std::string& errmsg);
 // A string value as an SQL literal: between single quotes, single quotes doubled.
