@@ -25,6 +25,15 @@ void FaultPlan::run_around(std::string_view text, bool after) const {
     if (text.find(a.match) != std::string_view::npos && (after ? a.after : a.before)) (after ? a.after : a.before)();
 }
 
+void FaultPlan::before_lock(std::string match, std::function<void()> before) {
+  lock_befores_.push_back({std::move(match), std::move(before), {}});
+}
+
+void FaultPlan::run_before_lock(std::string_view name) const {
+  for (const Around& a : lock_befores_)
+    if (name.find(a.match) != std::string_view::npos) a.before();
+}
+
 const Fault* FaultPlan::hit(Op op, std::string_view on, std::string_view text) {
   const Fault* fired = nullptr;
   for (Fault& f : faults_) {
@@ -112,6 +121,11 @@ void FaultyTransaction::execute_using(const std::string& sql, const std::vector<
   Transaction::execute_using(sql, params);
   record(Op::Execute, sql, false);
   plan_->run_around(sql, true);
+}
+
+rt::LockResult FaultyTransaction::acquire_run_lock(const std::string& name, std::chrono::milliseconds wait) {
+  plan_->run_before_lock(name);
+  return Transaction::acquire_run_lock(name, wait);
 }
 
 void FaultyTransaction::commit() {

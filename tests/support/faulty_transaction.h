@@ -1,6 +1,7 @@
 #pragma once
 // A transaction that runs on a real database but fails chosen operations with
 // a chosen code and message, for the failure paths SQLite cannot be made to reach.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,15 +45,19 @@ class FaultPlan {
   // Runs `before` and `after` (either may be empty) around every EXECUTE whose
   // text holds `match`; the statement itself runs as usual.
   void around_statement(std::string match, std::function<void()> before, std::function<void()> after);
+  // Runs `before` ahead of every request for a run lock whose name holds `match`.
+  void before_lock(std::string match, std::function<void()> before);
   void clear() {
     faults_.clear();
     arounds_.clear();
+    lock_befores_.clear();
   }
 
   // The fault that fires for this call, or nullptr; counts the call.
   const Fault* hit(Op op, std::string_view on, std::string_view text);
   // Runs the actions of `text` that come before it, or after it.
   void run_around(std::string_view text, bool after) const;
+  void run_before_lock(std::string_view name) const;
 
   std::vector<Call> calls;
   // Texts of the statements executed (EXECUTE IMMEDIATE) on transaction `on` ("" every one).
@@ -66,6 +71,7 @@ class FaultPlan {
     std::function<void()> before, after;
   };
   std::vector<Around> arounds_;
+  std::vector<Around> lock_befores_;
 };
 
 class FaultyTransaction : public rt::Transaction {
@@ -87,6 +93,7 @@ class FaultyTransaction : public rt::Transaction {
   void select_into(const std::string& sql, const std::vector<rt::Value>& params,
                    std::vector<rt::Value>& into) override;
   std::unique_ptr<rt::Cursor> open_cursor(const std::string& sql) override;
+  rt::LockResult acquire_run_lock(const std::string& name, std::chrono::milliseconds wait) override;
 
  private:
   bool inject(Op op, std::string_view text);

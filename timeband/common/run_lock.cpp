@@ -1,5 +1,7 @@
 #include "timeband/common/run_lock.h"
 
+#include <utility>
+
 #include "timeband/common/sqlca.h"
 #include "timeband/common/statement_rule.h"
 
@@ -17,9 +19,13 @@ std::string lock_name(const std::string& table) {
 
 }  // namespace
 
-RunLock::RunLock(rt::Transaction& t, const std::string& band_table, std::chrono::milliseconds wait)
-    : t_(t), name_(lock_name(band_table)) {
-  const std::string step_text = "ワークテーブルの確保(" + band_table + ")に失敗しました。";
+LockTarget band_table_lock(const std::string& band_table) {
+  return {lock_name(band_table), "ワークテーブルの確保(" + band_table + ")に失敗しました。"};
+}
+
+RunLock::RunLock(rt::Transaction& t, LockTarget target, std::chrono::milliseconds wait)
+    : t_(t), name_(std::move(target.name)) {
+  const std::string& step_text = target.step_text;
   switch (t_.acquire_run_lock(name_, wait)) {
     case rt::LockResult::Acquired:
       held_ = true;
@@ -49,9 +55,8 @@ RunLock::~RunLock() {
   t_.SQLErrText = std::move(text);
 }
 
-std::int16_t take_run_lock(rt::Host& host, std::optional<RunLock>& lock, const std::string& band_table,
-                           std::string& errmsg) {
-  lock.emplace(sqlca_of(host), band_table, host.run_lock_wait);
+std::int16_t take_run_lock(rt::Host& host, std::optional<RunLock>& lock, LockTarget target, std::string& errmsg) {
+  lock.emplace(sqlca_of(host), std::move(target), host.run_lock_wait);
   if (lock->held()) return 0;
   errmsg = lock->error();
   return -1;

@@ -29,6 +29,28 @@ std::string time_tbl_of(const std::string& pcname, std::int16_t store, std::int1
   return "mTime_" + pcname + "_" + std::to_string(store) + "_" + std::to_string(reg);
 }
 
+// Batches of one register delete and insert the same stored rows from whatever
+// computer they run on, each statement committed by itself: they take turns.
+// No band table's lock can take this name.
+LockTarget stored_totals_lock(std::int16_t store, std::int16_t reg) {
+  const std::string s = std::to_string(store);
+  const std::string r = std::to_string(reg);
+  return {"dtimezone_" + s + "_" + r, "時間帯別集計データの確保(店舗" + s + " レジ" + r + ")に失敗しました。"};
+}
+
+// The locks of a run on the stored totals of `store` and `reg` that reads band
+// table `band_tbl` (none when empty), always in this order, so that two runs
+// never wait for each other; let go in the reverse order.
+struct StoredTotalsLocks {
+  std::optional<RunLock> band, stored;
+
+  std::int16_t take(rt::Host& host, const std::string& band_tbl, std::int16_t store, std::int16_t reg,
+                    std::string& errmsg) {
+    if (!band_tbl.empty() && take_run_lock(host, band, band_tbl, errmsg) != 0) return -1;
+    return take_run_lock(host, stored, stored_totals_lock(store, reg), errmsg);
+  }
+};
+
 constexpr std::string_view kBaseStepText = "時間帯別集計データの作成(dTimeZoneBase)に失敗しました。";
 
 std::int16_t fill_detail(rt::Host& host, const RegisterDetailKind& kind, const std::string& band_tbl, const Batch& b,
@@ -66,8 +88,10 @@ Batch uo_timezome::batch_of(std::int16_t store, std::int16_t reg, const std::str
 std::int16_t uo_timezome::uf_timetbl_delete(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                             const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                             std::string& prm_serrmsg) {
-  // Called by outside callers directly, so guarded like the entry.
-  return guarded_step(host_, prm_serrmsg, [&] {
+  // Called by outside callers directly, so guarded and locked like the entry.
+  StoredTotalsLocks locks;
+  return guarded_step(host_, prm_serrmsg, [&]() -> std::int16_t {
+    if (locks.take(host_, is_time_tbl, prm_itenpocd, prm_irejino, prm_serrmsg) != 0) return -1;
     return uf_timedata_delete(prm_itenpocd, prm_irejino, prm_ssysdate, prm_ltoshino, prm_serrmsg);
   });
 }
@@ -120,7 +144,7 @@ std::int16_t uo_timezome::uf_timetbl_create(std::int16_t prm_itenpocd, std::int1
 std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16_t prm_irejino,
                                            const std::string& prm_ssysdate, std::int32_t prm_ltoshino,
                                            std::string& prm_errmsg) {
-  std::optional<RunLock> lock;
+  StoredTotalsLocks locks;
   const std::int16_t checked = guarded_step(host_, prm_errmsg, [&]() -> std::int16_t {
     // The codes become part of the band table's name.
     auto err = store_code_error(prm_itenpocd);
@@ -129,7 +153,7 @@ std::int16_t uo_timezome::uf_timedata_main(std::int16_t prm_itenpocd, std::int16
       prm_errmsg = *err;
       return -1;
     }
-    return take_run_lock(host_, lock, time_tbl_of(is_pcname, prm_itenpocd, prm_irejino), prm_errmsg);
+    return locks.take(host_, time_tbl_of(is_pcname, prm_itenpocd, prm_irejino), prm_itenpocd, prm_irejino, prm_errmsg);
   });
   if (checked != 0) return -1;
   std::string ls_timetbl;

@@ -95,6 +95,13 @@ TEST_F(RunLockOfObjects, ASecondRunOnTheSameTablesFailsWithoutTouchingAnythingTh
   }
 }
 
+TEST_F(RunLockOfObjects, NamesThatDifferOnlyInLetterCaseTakeOneLock) {
+  const tb::RunLock held(*other, "mTime_ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0ms);
+  ASSERT_TRUE(held.held());
+  EXPECT_FALSE(tb::RunLock(sqlca(), "mtime_abcdefghijklmnopqrstuvwxyz", 0ms).held());
+  EXPECT_TRUE(tb::RunLock(sqlca(), "mtime_abcdefghijklmnopqrstuvwxy", 0ms).held());
+}
+
 TEST_F(RunLockOfObjects, ARunWaitsForTheHolderAndOtherNamesDoNotWait) {
   host.run_lock_wait = 0ms;
   const tb::RunLock elsewhere(*other, "mTime_OTHERPC", 0ms);
