@@ -16,8 +16,8 @@ bool odbc_connection_string(Host& host, const std::string& ini, const std::strin
   auto key = [&](const char* name) { return host.profile.ProfileString(ini, section, name, ""); };
   for (const char* forbidden : {"PWD", "Password"}) {
     if (!key(forbidden).empty()) {
-      error = std::string("a password is never read from the INI file (key ") + forbidden +
-              "); name an environment variable that holds it with PasswordEnv";
+      error = std::string("INI ファイルのパスワード(キー ") + forbidden +
+              ")は読み込みません。パスワードを入れた環境変数の名前を PasswordEnv に指定してください。";
       return false;
     }
   }
@@ -28,7 +28,7 @@ bool odbc_connection_string(Host& host, const std::string& ini, const std::strin
   add("DSN", key("DSN"));
   if (out.empty()) {
     if (key("Driver").empty()) {
-      error = "the [" + section + "] section names neither DSN nor Driver";
+      error = "[" + section + "] に DSN も Driver も指定されていません。";
       return false;
     }
     add("Driver", key("Driver"));
@@ -40,7 +40,7 @@ bool odbc_connection_string(Host& host, const std::string& ini, const std::strin
   if (const std::string var = key("PasswordEnv"); !var.empty()) {
     const char* pwd = std::getenv(var.c_str());
     if (!pwd) {
-      error = "the environment variable " + var + " that holds the password is not set";
+      error = "PasswordEnv に指定した環境変数 " + var + " が設定されていません。";
       return false;
     }
     add("PWD", pwd);

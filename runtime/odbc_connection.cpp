@@ -501,7 +501,9 @@ std::unique_ptr<Connection> connect_odbc(Transaction& t, const std::string& conn
   const std::string dbms = dbms_name(link->dbc);
   const Dialect* dialect = dialect_of(dbms);
   if (!dialect) {
-    t.set_error(kOwnError, "database system not supported: " + (dbms.empty() ? std::string("(unknown)") : dbms));
+    t.set_error(kOwnError, (dbms.empty() ? std::string("接続先のデータベースの種類がわかりません。")
+                                         : "接続先のデータベース " + dbms + " には対応していません。") +
+                               "対応しているのは SQL Server と SQLite です。");
     return nullptr;
   }
   if (!ok(SQLSetConnectAttr(link->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {

@@ -251,7 +251,7 @@ bool is_memory(const std::string& path) { return path == ":memory:"; }
 
 std::unique_ptr<Connection> connect_sqlite(Transaction& t, const std::string& path) {
   if (path.empty()) {
-    t.set_error(SQLITE_CANTOPEN, "no database file given");
+    t.set_error(SQLITE_CANTOPEN, "データベースファイル名が空です。");
     return nullptr;
   }
   auto db = std::make_shared<Db>();

@@ -44,7 +44,8 @@ void Transaction::connect() {
     conn_ = connect_odbc(*this, DBParm, LoginTimeout);
     return;
   }
-  set_error(-1, "database system not supported: " + DBMS);
+  // The failed-connection box names the DBMS above this text.
+  set_error(-1, "対応していない DBMS です。SQLite か ODBC を指定してください。");
 }
 
 void Transaction::disconnect() {

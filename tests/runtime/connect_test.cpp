@@ -46,18 +46,22 @@ TEST_F(OpenConnDb, FailedConnectionSaysInJapaneseWhatAndWhereThenTheEngineMessag
   struct Case {
     const char* name;
     std::string content;
-    std::string what;  // the box's text up to the engine's message
+    std::string what;   // the box's text up to the engine's message
+    std::string error;  // our own text in place of the engine's, if any
   };
   const std::vector<Case> cases = {
       {"missing file", "[database]\nDatabase=missing.db\n",
-       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "missing.db").string()},
+       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "missing.db").string(), ""},
       {"file that is no database", "[database]\nDatabase=junk.db\n",
-       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "junk.db").string()},
+       "データベースファイルに接続できませんでした。\nファイル: " + (db.dir() / "junk.db").string(), ""},
       {"no file named", "[database]\nDBMS=SQLite\n",
-       "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。"},
-      {"no INI file", "", "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。"},
+       "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。",
+       "データベースファイル名が空です。"},
+      {"no INI file", "", "データベースファイルが指定されていません。\n(" + ini + " の [database]) の Database にファイルを指定してください。",
+       "データベースファイル名が空です。"},
       {"unknown DBMS", "[database]\nDBMS=MSS\nDatabase=test.db\n",
-       "データベースの種類 DBMS=MSS には接続できません。\n(" + ini + " の [database])"},
+       "データベースの種類 DBMS=MSS には接続できません。\n(" + ini + " の [database])",
+       "対応していない DBMS です。SQLite か ODBC を指定してください。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +74,9 @@ TEST_F(OpenConnDb, FailedConnectionSaysInJapaneseWhatAndWhereThenTheEngineMessag
     EXPECT_FALSE(t.connected());
     EXPECT_EQ(t.SQLCode, -1);
     EXPECT_FALSE(t.SQLErrText.empty());
+    if (!c.error.empty()) {
+      EXPECT_EQ(t.SQLErrText, c.error);
+    }
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0], (rt::MessageBoxCall{"DBｺﾈｸﾄｴﾗｰ", c.what + "\n\n" + t.SQLErrText, std::nullopt, std::nullopt}));
   }
@@ -103,10 +110,12 @@ TEST_F(OpenConnDb, OdbcFailuresShowOneBoxWithTheReason) {
       {"DSN=no_such_source\n", "接続先: DSN=no_such_source\n"},
       {"Driver=NoSuchDriver\nServer=localhost\nPort=1433\nDatabase=store\n", "接続先: Server=localhost Port=1433 Database=store\n"},
       {"Driver=NoSuchDriver\nServer=localhost\n", "NoSuchDriver"},
-      {"Database=" + db.path() + "\n", "neither DSN nor Driver"},
+      {"Database=" + db.path() + "\n", "\n\n[database] に DSN も Driver も指定されていません。"},
       {dsn + "Database=" + (db.dir() / "absent.db").string() + "\n", ""},
-      {dsn + "PWD=secret\n", "PasswordEnv"},
-      {dsn + "PasswordEnv=TEMBRIX_TEST_UNSET\n", "TEMBRIX_TEST_UNSET"},
+      {dsn + "PWD=secret\n",
+       "\n\nINI ファイルのパスワード(キー PWD)は読み込みません。パスワードを入れた環境変数の名前を PasswordEnv に指定してください。"},
+      {dsn + "Password=secret\n", "\n\nINI ファイルのパスワード(キー Password)は読み込みません。"},
+      {dsn + "PasswordEnv=TEMBRIX_TEST_UNSET\n", "\n\nPasswordEnv に指定した環境変数 TEMBRIX_TEST_UNSET が設定されていません。"},
   };
   for (const Case& c : cases) {
     ui.boxes.clear();
