@@ -149,13 +149,30 @@ template <class F>
   return batch(day, errmsg);
 }
 
+// Journal indexes for a batch's first read, by batch_index: none; the store,
+// register and serial number, which SQLite without statistics passes over for
+// the store, register and date index (its date order spares DISTINCT a sort);
+// and those followed by the system and sales dates, which it takes.
+constexpr const char* kBatchIndexes[] = {"", "iTenpoCd, iRegNo, iToshiNo",
+                                         "iTenpoCd, iRegNo, iToshiNo, sSysDate, sUriageDate"};
+
 // One register's batch of its last day, after `days` days of history whose
 // batches were run before it (one store, two registers).
 void BM_RegisterBatch(benchmark::State& state) {
   const int days = static_cast<int>(state.range(0));
+  const std::string index = kBatchIndexes[state.range(1)];
   ScaledDb db;
   const std::int64_t lines = db.fill(1, 2, days);
   db.db().create_stored_timezone_tables();
+  if (!index.empty()) {
+    rt::Transaction& t = db.sqlca();
+    t.execute_immediate("CREATE INDEX IX_dRegUriage_batch ON dRegUriage (" + index + ")");
+    if (t.SQLCode != 0) {
+      state.SkipWithError(t.SQLErrText.c_str());
+      return;
+    }
+    t.commit();
+  }
   tb::uo_timezome obj(db.host());
   auto batch = [&](int day, std::string& errmsg) {
     const std::string sysdate = "20" + shift_date("240226", day - 1);
@@ -199,10 +216,8 @@ void register_journal_benchmarks(bool with_5m) {
   register_sizes(benchmark::RegisterBenchmark("BM_OneStore", BM_OneStore), with_5m);
   register_sizes(benchmark::RegisterBenchmark("BM_StoreList", BM_StoreList), with_5m);
   benchmark::RegisterBenchmark("BM_RegisterBatch", BM_RegisterBatch)
-      ->ArgName("history_days")
-      ->Arg(1)
-      ->Arg(30)
-      ->Arg(365)
+      ->ArgsProduct({{1, 30, 365}, {0, 1, 2}})
+      ->ArgNames({"history_days", "batch_index"})
       ->Unit(benchmark::kMillisecond)
       ->Iterations(20);
 }
